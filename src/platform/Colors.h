@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+
+// Colours of the design are written as 0xBBGGRR. A value with 0x80 in the top byte names a
+// system colour by its index instead (5 window background, 8 window text, 10 active border).
+QColor colorFromBgr(quint32 bgr);
+quint32 bgrFromColor(const QColor& color);
+
+namespace SystemColor {
+inline constexpr quint32 WindowBackground = 0x80000005;
+inline constexpr quint32 WindowText = 0x80000008;
+inline constexpr quint32 ActiveBorder = 0x8000000A;
+} // namespace SystemColor

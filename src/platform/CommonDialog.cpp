@@ -1,0 +1,44 @@
+#include "CommonDialog.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+template <typename T>
+static T takeScripted(QQueue<T>& queue, T cancelled)
+{
+    return queue.isEmpty() ? cancelled : queue.dequeue();
+}
+
+std::optional<QFont> CommonDialog::chooseFont(const QFont& current, QWidget* parent)
+{
+    ++m_fontDialogs;
+    if (m_scripted)
+        return takeScripted<std::optional<QFont>>(m_fonts, std::nullopt);
+    bool accepted = false;
+    const QFont font = QFontDialog::getFont(&accepted, current, parent);
+    if (!accepted)
+        return std::nullopt;
+    return font;
+}
+
+std::optional<QColor> CommonDialog::chooseColor(const QColor& current, QWidget* parent)
+{
+    ++m_colorDialogs;
+    if (m_scripted)
+        return takeScripted<std::optional<QColor>>(m_colors, std::nullopt);
+    const QColor color = QColorDialog::getColor(current, parent);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+bool CommonDialog::setUpPrinter(QPrinter& printer, QWidget* parent)
+{
+    ++m_printerDialogs;
+    if (m_scripted)
+        return takeScripted(m_printerSetups, false);
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}

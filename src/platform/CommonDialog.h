@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QQueue>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+// The font, colour and printer set-up dialogs. Each returns the choice, or nothing when the
+// operator cancels. In scripted mode (tests) no dialog is shown: the next queued choice is
+// taken, and an empty queue counts as a cancel.
+class CommonDialog {
+public:
+    std::optional<QFont> chooseFont(const QFont& current, QWidget* parent = nullptr);
+    std::optional<QColor> chooseColor(const QColor& current, QWidget* parent = nullptr);
+    bool setUpPrinter(QPrinter& printer, QWidget* parent = nullptr);
+
+    void setScripted(bool scripted) { m_scripted = scripted; }
+    void setNextFont(std::optional<QFont> font) { m_fonts.enqueue(std::move(font)); }
+    void setNextColor(std::optional<QColor> color) { m_colors.enqueue(std::move(color)); }
+    void setNextPrinterSetup(bool accepted) { m_printerSetups.enqueue(accepted); }
+    int fontDialogsShown() const { return m_fontDialogs; }
+    int colorDialogsShown() const { return m_colorDialogs; }
+    int printerDialogsShown() const { return m_printerDialogs; }
+
+private:
+    bool m_scripted = false;
+    QQueue<std::optional<QFont>> m_fonts;
+    QQueue<std::optional<QColor>> m_colors;
+    QQueue<bool> m_printerSetups;
+    int m_fontDialogs = 0;
+    int m_colorDialogs = 0;
+    int m_printerDialogs = 0;
+};

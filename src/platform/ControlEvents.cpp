@@ -1,0 +1,92 @@
+#include "ControlEvents.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QListWidget>
+
+namespace ControlEvents {
+
+namespace {
+class EventHook : public QObject {
+public:
+    EventHook(QWidget* control, QEvent::Type type, Handler handler)
+        : QObject(control)
+        , m_type(type)
+        , m_handler(std::move(handler))
+    {
+        control->installEventFilter(this);
+        if (type == QEvent::MouseMove)
+            control->setMouseTracking(true);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != m_type)
+            return false;
+        if (m_type == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return false;
+        }
+        m_handler();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    Handler m_handler;
+};
+} // namespace
+
+void onTickChanged(QAbstractButton* box, const Handler& handler)
+{
+    QObject::connect(box, &QAbstractButton::toggled, box, [handler](bool) { handler(); });
+}
+
+void onSwitchedOn(QAbstractButton* option, const Handler& handler)
+{
+    QObject::connect(option, &QAbstractButton::toggled, option, [handler](bool on) {
+        if (on)
+            handler();
+    });
+}
+
+void onSelectionChanged(QComboBox* list, const Handler& handler)
+{
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [handler](int) { handler(); });
+}
+
+void onSelectionChanged(QListWidget* list, const Handler& handler)
+{
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [handler](int) { handler(); });
+}
+
+void onFocusLost(QWidget* control, const Handler& handler)
+{
+    new EventHook(control, QEvent::FocusOut, handler);
+}
+
+void onMouseMove(QWidget* control, const Handler& handler)
+{
+    new EventHook(control, QEvent::MouseMove, handler);
+}
+
+void onClick(QWidget* control, const Handler& handler)
+{
+    new EventHook(control, QEvent::MouseButtonRelease, handler);
+}
+
+void turnOff(QAbstractButton* option)
+{
+    if (!option->isChecked())
+        return;
+    const bool exclusive = option->autoExclusive();
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(exclusive);
+}
+
+} // namespace ControlEvents

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QListWidget;
+class QObject;
+class QWidget;
+
+// The event rule the forms rely on: a change of a tick, an option or a list selection runs the
+// control's handler at once, nested in whatever made the change (the operator or code), and
+// only when the value really changes.
+//
+// - Tick boxes: QAbstractButton::toggled fires for setChecked() and for clicks, on change only.
+// - Options: toggled fires for the option turned on and the one turned off; the handler runs
+//   only for the one turned on.
+// - Lists and combo boxes: currentRowChanged / currentIndexChanged fire for code and operator,
+//   on change only, including a change to no selection (-1).
+// clicked() is not used: it does not fire for changes made by code.
+namespace ControlEvents {
+
+using Handler = std::function<void()>;
+
+void onTickChanged(QAbstractButton* box, const Handler& handler);
+void onSwitchedOn(QAbstractButton* option, const Handler& handler);
+void onSelectionChanged(QComboBox* list, const Handler& handler);
+void onSelectionChanged(QListWidget* list, const Handler& handler);
+
+// Loss of the input focus to another control of the program (not a switch to another window,
+// nor a popup menu opened over the control).
+void onFocusLost(QWidget* control, const Handler& handler);
+// The mouse moving over the control's own area (not over its children).
+void onMouseMove(QWidget* control, const Handler& handler);
+// A click on the control's own area (not on its children).
+void onClick(QWidget* control, const Handler& handler);
+
+// Turns an option off even when it is the checked member of an exclusive group.
+void turnOff(QAbstractButton* option);
+
+} // namespace ControlEvents

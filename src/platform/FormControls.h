@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ControlSpec.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+// One control of a built form, with what the design says of it.
+struct FormControl {
+    QString name;
+    ControlKind kind;
+    QPointer<QObject> object;
+    int tab = -1;
+    QString tag;
+    bool isA(ControlKind k, int lowTab, int highTab) const
+    {
+        return kind == k && tab >= lowTab && tab <= highTab;
+    }
+};
+
+// Every control of a form in the design's control order, for walks by kind and tab index and
+// for finding a control by name.
+class FormControls {
+public:
+    void add(FormControl control);
+    const std::vector<FormControl>& inOrder() const { return m_controls; }
+    const FormControl* find(const QString& name) const;
+    QObject* object(const QString& name) const;
+
+    // The named control as its widget class; aborts on a name the design does not have.
+    template <typename T>
+    T* get(const QString& name) const
+    {
+        T* typed = qobject_cast<T*>(object(name));
+        Q_ASSERT_X(typed, "FormControls::get", qPrintable(name));
+        return typed;
+    }
+
+private:
+    std::vector<FormControl> m_controls;
+    QHash<QString, std::size_t> m_byName;
+};

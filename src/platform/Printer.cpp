@@ -1,0 +1,163 @@
+#include "Printer.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinterInfo>
+
+Printer::Printer()
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{}
+
+Printer::~Printer() = default;
+
+QList<InstalledPrinter> Printer::installed() const
+{
+    if (m_testPrinters)
+        return *m_testPrinters;
+    QList<InstalledPrinter> printers;
+    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+        QPrinter probe(info);
+        InstalledPrinter printer;
+        printer.name = info.printerName();
+        printer.orientation = probe.pageLayout().orientation();
+        printer.isDefault = info.printerName() == defaultName;
+        printer.supportsColor = info.supportedColorModes().contains(QPrinter::Color);
+        printers.append(printer);
+    }
+    return printers;
+}
+
+void Printer::setInstalledForTest(QList<InstalledPrinter> printers)
+{
+    m_testPrinters = std::move(printers);
+    m_current.clear();
+}
+
+bool Printer::hasPrinter() const
+{
+    return !m_current.isEmpty();
+}
+
+bool Printer::select(const QString& name)
+{
+    const QList<InstalledPrinter> printers = installed();
+    for (const InstalledPrinter& printer : printers) {
+        if (printer.name != name)
+            continue;
+        m_current = name;
+        if (!m_testPrinters)
+            m_printer->setPrinterName(name);
+        return true;
+    }
+    return false;
+}
+
+bool Printer::selectDefault()
+{
+    const QList<InstalledPrinter> printers = installed();
+    for (const InstalledPrinter& printer : printers) {
+        if (printer.isDefault)
+            return select(printer.name);
+    }
+    return false;
+}
+
+bool Printer::setOrientation(QPageLayout::Orientation orientation)
+{
+    return m_printer->setPageOrientation(orientation) &&
+           m_printer->pageLayout().orientation() == orientation;
+}
+
+QPageLayout::Orientation Printer::orientation() const
+{
+    return m_printer->pageLayout().orientation();
+}
+
+bool Printer::setColorMode(QPrinter::ColorMode mode)
+{
+    if (m_testPrinters) {
+        for (const InstalledPrinter& printer : *m_testPrinters) {
+            if (printer.name == m_current && mode == QPrinter::Color && !printer.supportsColor)
+                return false;
+        }
+    } else if (hasPrinter()) {
+        const QList<QPrinter::ColorMode> modes =
+            QPrinterInfo::printerInfo(m_current).supportedColorModes();
+        if (!modes.isEmpty() && !modes.contains(mode))
+            return false;
+    }
+    m_printer->setColorMode(mode);
+    return m_printer->colorMode() == mode;
+}
+
+QPrinter::ColorMode Printer::colorMode() const
+{
+    return m_printer->colorMode();
+}
+
+void Printer::printLine(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_lines.append(normalised.split(QLatin1Char('\n')));
+}
+
+void Printer::prepareOutput()
+{
+    if (!m_pdfPath.isEmpty()) {
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(m_pdfPath);
+    } else {
+        m_printer->setOutputFileName(QString());
+        m_printer->setOutputFormat(QPrinter::NativeFormat);
+        if (!m_current.isEmpty())
+            m_printer->setPrinterName(m_current);
+    }
+}
+
+bool Printer::endDocument(QString* error)
+{
+    const QStringList lines = std::exchange(m_lines, {});
+    m_lastPages = 0;
+    if (m_pdfPath.isEmpty() && !hasPrinter()) {
+        if (error)
+            *error = QStringLiteral("No printer is installed.");
+        return false;
+    }
+    prepareOutput();
+    QPainter painter;
+    if (!painter.begin(m_printer.get())) {
+        if (error) {
+            *error = m_pdfPath.isEmpty()
+                         ? QStringLiteral("The printer \"%1\" did not accept the document.")
+                               .arg(m_current)
+                         : QStringLiteral("The file \"%1\" cannot be written.").arg(m_pdfPath);
+        }
+        return false;
+    }
+    painter.setFont(m_font);
+    painter.setPen(m_textColor);
+    const QFontMetrics metrics(m_font, m_printer.get());
+    const int lineHeight = metrics.lineSpacing();
+    const int pageHeight =
+        m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height();
+    int y = 0;
+    m_lastPages = 1;
+    for (const QString& line : lines) {
+        if (y > 0 && y + lineHeight > pageHeight) {
+            m_printer->newPage();
+            ++m_lastPages;
+            y = 0;
+        }
+        painter.drawText(0, y + metrics.ascent(), line);
+        y += lineHeight;
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("The print job could not be completed.");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// One installed printer as the system lists it.
+struct InstalledPrinter {
+    QString name;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    bool isDefault = false;
+    bool supportsColor = true;
+};
+
+// The current printer and the document being printed on it. Lines are collected until the
+// document ends; then they are laid out in the printer's font, breaking pages where a page is
+// full, and the job is handed to the system's print service (or written to a PDF file).
+class Printer {
+public:
+    Printer();
+    ~Printer();
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    // Installed printers in the order in which the system lists them.
+    QList<InstalledPrinter> installed() const;
+    bool hasPrinter() const;
+    QString currentName() const { return m_current; }
+    // Makes the named installed printer the current one.
+    bool select(const QString& name);
+    // Makes the system's default printer current; false when there is none.
+    bool selectDefault();
+
+    // Settings of the current printer. Each returns false when the printer refuses the value.
+    bool setOrientation(QPageLayout::Orientation orientation);
+    bool setColorMode(QPrinter::ColorMode mode);
+    void setTextColor(const QColor& color) { m_textColor = color; }
+    void setFillColor(const QColor& color) { m_fillColor = color; }
+    void setFont(const QFont& font) { m_font = font; }
+    QPageLayout::Orientation orientation() const;
+    QPrinter::ColorMode colorMode() const;
+    QColor textColor() const { return m_textColor; }
+    QColor fillColor() const { return m_fillColor; }
+    QFont font() const { return m_font; }
+
+    // Prints a text and ends the line; carriage return and line feed inside start new lines.
+    void printLine(const QString& text = QString());
+    const QStringList& pendingLines() const { return m_lines; }
+    // Lays out the collected lines and hands the job over. False with a reason on failure.
+    bool endDocument(QString* error = nullptr);
+    int pagesOfLastDocument() const { return m_lastPages; }
+
+    // Sends documents to a PDF file instead of the current printer (no printer installed, tests).
+    void setPdfOutput(const QString& path) { m_pdfPath = path; }
+    QString pdfOutput() const { return m_pdfPath; }
+    // Tests list their own printers instead of the system's.
+    void setInstalledForTest(QList<InstalledPrinter> printers);
+
+    // The device, for the system's printer set-up dialog.
+    QPrinter& device() { return *m_printer; }
+
+private:
+    void prepareOutput();
+
+    std::unique_ptr<QPrinter> m_printer;
+    std::optional<QList<InstalledPrinter>> m_testPrinters;
+    QString m_current;
+    QString m_pdfPath;
+    QFont m_font;
+    QColor m_textColor = Qt::black;
+    QColor m_fillColor = Qt::white;
+    QStringList m_lines;
+    int m_lastPages = 0;
+};

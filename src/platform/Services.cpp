@@ -1,0 +1,25 @@
+#include "Services.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+Services::Services(QString folder)
+    : m_folder(QDir::cleanPath(std::move(folder)))
+{}
+
+QString Services::programFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+QString Services::pathOf(const QString& fileName) const
+{
+    return QDir(m_folder).filePath(fileName);
+}
+
+void Services::setScripted(bool scripted)
+{
+    messages.setScripted(scripted);
+    dialogs.setScripted(scripted);
+    help.setScripted(scripted);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Clock.h"
+#include "CommonDialog.h"
+#include "HelpViewer.h"
+#include "MessageBox.h"
+#include "Printer.h"
+
+#include <QString>
+
+// The services of the desktop the program runs on. The program gets one set at start; tests
+// make their own, scripted so that no dialog waits for a person.
+class Services {
+public:
+    // folder: the program folder, where the database and help files are kept.
+    explicit Services(QString folder);
+
+    // The folder of the running program, without a trailing separator.
+    static QString programFolder();
+
+    QString folder() const { return m_folder; }
+    // A file of the program folder.
+    QString pathOf(const QString& fileName) const;
+
+    // No message box or dialog is shown; answers come from the queues of the services.
+    void setScripted(bool scripted);
+
+    MessageBox messages;
+    CommonDialog dialogs;
+    HelpViewer help;
+    Printer printer;
+    Clock clock;
+
+private:
+    QString m_folder;
+};

@@ -1,0 +1,115 @@
+#include "RecordTable.h"
+
+#include "platform/DbSession.h"
+
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QVariant>
+
+const QString RecordTable::TableName = QStringLiteral("CustomData");
+
+namespace {
+// Null for an empty optional; the driver binds a null QString as Null too, so empty text is
+// made a non-null empty string to be stored as such.
+QVariant toVariant(const std::optional<QString>& value)
+{
+    if (!value)
+        return QVariant(QMetaType(QMetaType::QString));
+    return QVariant(value->isNull() ? QString(QLatin1String("")) : *value);
+}
+
+RecordRow rowFrom(const QSqlQuery& query)
+{
+    RecordRow row;
+    for (int column = 0; column < FieldSlots::Count; ++column) {
+        const QVariant value = query.value(column);
+        if (!value.isNull())
+            row[std::size_t(column)] = value.toString();
+    }
+    return row;
+}
+
+} // namespace
+
+Result<QStringList> recordColumnNames(DbSession& session)
+{
+    QSqlQuery query = session.query();
+    const QString statement = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
+                                  .arg(session.quotedTable(RecordTable::TableName));
+    if (!session.exec(query, statement))
+        return Result<QStringList>::failure(session.error());
+    const QSqlRecord record = query.record();
+    if (record.count() < FieldSlots::Count)
+        return Result<QStringList>::failure(
+            QStringLiteral("the table %1 has %2 columns instead of %3")
+                .arg(RecordTable::TableName)
+                .arg(record.count())
+                .arg(FieldSlots::Count));
+    QStringList names;
+    for (int column = 0; column < FieldSlots::Count; ++column)
+        names.append(session.database().driver()->escapeIdentifier(record.fieldName(column),
+                                                                   QSqlDriver::FieldName));
+    return Result<QStringList>::success(names);
+}
+
+// The column names of an opened session, or why the table cannot be used.
+static Result<QStringList> openedColumns(DbSession& session)
+{
+    if (!session.isOpen())
+        return Result<QStringList>::failure(
+            QStringLiteral("the database cannot be opened: %1").arg(session.error()));
+    return recordColumnNames(session);
+}
+
+RecordTable::RecordTable(QString databasePath)
+    : m_path(std::move(databasePath))
+{}
+
+Result<qint64> RecordTable::append(const RecordRow& row) const
+{
+    using R = Result<qint64>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+
+    QStringList columns;
+    QStringList marks;
+    for (int column = 1; column < FieldSlots::Count; ++column) {
+        columns.append(names.value().at(column));
+        marks.append(QStringLiteral("?"));
+    }
+    if (!session.begin())
+        return R::failure(session.error());
+    QSqlQuery insert = session.query();
+    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(session.quotedTable(TableName), columns.join(QStringLiteral(", ")),
+                            marks.join(QStringLiteral(", "))));
+    for (int column = 1; column < FieldSlots::Count; ++column)
+        insert.addBindValue(toVariant(row[std::size_t(column)]));
+    if (!session.exec(insert))
+        return R::failure(session.error());
+    const qint64 sequence = insert.lastInsertId().toLongLong();
+    insert.finish();
+    if (!session.commit())
+        return R::failure(session.error());
+    return R::success(sequence);
+}
+
+Result<std::optional<RecordRow>> RecordTable::fetch(qint64 sequence) const
+{
+    using R = Result<std::optional<RecordRow>>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+    QSqlQuery query = session.query();
+    query.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                      .arg(session.quotedTable(TableName), names.value().at(0)));
+    query.addBindValue(sequence);
+    if (!session.exec(query))
+        return R::failure(session.error());
+    if (!query.next())
+        return R::success(std::nullopt);
+    return R::success(rowFrom(query));
+}

@@ -1,0 +1,205 @@
+#include "platform/DatabaseFile.h"
+#include "platform/DbSession.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString Script = QStringLiteral(
+    "-- two small tables\n"
+    "CREATE TABLE Jobs (\n  seq INTEGER PRIMARY KEY AUTOINCREMENT,\n  a VARCHAR(255),\n"
+    "  b VARCHAR(255)\n);\n"
+    "CREATE TABLE \"Parts_ENG\" (item_no INTEGER PRIMARY KEY, name VARCHAR(64));\n"
+    "-- a row\n"
+    "INSERT INTO \"Parts_ENG\" VALUES (1, 'Oil filter');\n");
+
+const QList<DatabaseFile::Requirement> Required{{"Jobs", 3}, {"Parts_ENG", 2}};
+
+QByteArray fingerprint(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Builds a database file with the given statements through the sqlite engine itself.
+void buildDatabase(const QString& path, const QStringList& statements)
+{
+    writeFile(path, QByteArray());
+    DbSession session(path);
+    QVERIFY2(session.isOpen(), qPrintable(session.error()));
+    for (const QString& statement : statements) {
+        QSqlQuery query = session.query();
+        QVERIFY2(session.exec(query, statement), qPrintable(session.error()));
+    }
+}
+} // namespace
+
+class tst_DatabaseFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void scriptSplitsIntoStatements();
+    void missingFileIsCreatedFromScript();
+    void existingGoodFileIsReadyAndUntouched();
+    void unusableFilesAreReportedAndLeftUnchanged_data();
+    void unusableFilesAreReportedAndLeftUnchanged();
+    void folderWithoutRoomForTheFileIsReported_data();
+    void folderWithoutRoomForTheFileIsReported();
+    void brokenScriptLeavesNoFileBehind();
+    void sessionNeverCreatesAFile();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void tst_DatabaseFile::scriptSplitsIntoStatements()
+{
+    const QStringList statements = DatabaseFile::statements(Script);
+    QCOMPARE(statements.size(), 3);
+    QVERIFY(statements[0].startsWith(QLatin1String("CREATE TABLE Jobs (\nseq INTEGER")));
+    QCOMPARE(statements[2], QStringLiteral("INSERT INTO \"Parts_ENG\" VALUES (1, 'Oil filter')"));
+}
+
+void tst_DatabaseFile::missingFileIsCreatedFromScript()
+{
+    const QString file = path(QStringLiteral("created.mdb"));
+    const DatabaseFile::Status status = DatabaseFile::prepare(file, Script, Required);
+    QCOMPARE(status.state, DatabaseFile::State::Created);
+    QVERIFY(status.message.isEmpty());
+
+    DbSession session(file, DbSession::Access::ReadOnly);
+    QSqlQuery query = session.query();
+    QVERIFY(session.exec(query, QStringLiteral("SELECT name FROM \"Parts_ENG\"")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("Oil filter"));
+    // No scratch file is left beside it.
+    QCOMPARE(QDir(m_dir.path()).entryList({"created.mdb*"}, QDir::Files),
+             QStringList{"created.mdb"});
+}
+
+void tst_DatabaseFile::existingGoodFileIsReadyAndUntouched()
+{
+    const QString file = path(QStringLiteral("good.mdb"));
+    QVERIFY(DatabaseFile::create(file, Script).usable());
+    const QByteArray before = fingerprint(file);
+    const DatabaseFile::Status status = DatabaseFile::prepare(file, Script, Required);
+    QCOMPARE(status.state, DatabaseFile::State::Ready);
+    QCOMPARE(fingerprint(file), before);
+}
+
+void tst_DatabaseFile::unusableFilesAreReportedAndLeftUnchanged_data()
+{
+    QTest::addColumn<QStringList>("statements"); // empty: not a database at all
+    QTest::addColumn<QByteArray>("foreignBytes");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("faulty");
+
+    QTest::newRow("text file") << QStringList() << QByteArray("Job list\r\nnot a database\r\n")
+                               << int(DatabaseFile::State::Unreadable)
+                               << "it is not a database file" << QStringList();
+    QByteArray damaged("SQLite format 3");
+    damaged.append('\0');
+    damaged.append(QByteArray(4080, '\x5a'));
+    QTest::newRow("damaged header")
+        << QStringList() << damaged << int(DatabaseFile::State::Unreadable)
+        << "it is not a database file" << QStringList();
+    QTest::newRow("missing table")
+        << QStringList{"CREATE TABLE Jobs (seq INTEGER PRIMARY KEY, a TEXT, b TEXT)"}
+        << QByteArray() << int(DatabaseFile::State::Incomplete)
+        << "the table \"Parts_ENG\" is missing" << QStringList{"Parts_ENG"};
+    QTest::newRow("narrow table")
+        << QStringList{"CREATE TABLE Jobs (seq INTEGER PRIMARY KEY, a TEXT)",
+                       "CREATE TABLE Parts_ENG (item_no INTEGER, name TEXT)"}
+        << QByteArray() << int(DatabaseFile::State::Incomplete)
+        << "the table \"Jobs\" has 2 columns instead of 3" << QStringList{"Jobs"};
+}
+
+void tst_DatabaseFile::unusableFilesAreReportedAndLeftUnchanged()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QByteArray, foreignBytes);
+    QFETCH(int, state);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, faulty);
+
+    const QString file = path(QStringLiteral("%1.mdb").arg(QTest::currentDataTag()));
+    if (statements.isEmpty())
+        writeFile(file, foreignBytes);
+    else
+        buildDatabase(file, statements);
+    const QByteArray before = fingerprint(file);
+    const qint64 sizeBefore = QFileInfo(file).size();
+
+    const DatabaseFile::Status status = DatabaseFile::prepare(file, Script, Required);
+    QCOMPARE(int(status.state), state);
+    QVERIFY(!status.usable());
+    QVERIFY2(status.message.contains(QDir::toNativeSeparators(file)), qPrintable(status.message));
+    QVERIFY2(status.message.contains(problem), qPrintable(status.message));
+    QVERIFY(status.message.contains(QLatin1String("left unchanged")));
+    QCOMPARE(status.faultyTables, faulty);
+    QCOMPARE(fingerprint(file), before);
+    QCOMPARE(QFileInfo(file).size(), sizeBefore);
+}
+
+void tst_DatabaseFile::folderWithoutRoomForTheFileIsReported_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no such folder") << "gone/away"
+                                    << "does not exist";
+    QTest::newRow("folder is a file") << "plain.txt"
+                                      << "does not exist";
+}
+
+void tst_DatabaseFile::folderWithoutRoomForTheFileIsReported()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, problem);
+    writeFile(path(QStringLiteral("plain.txt")), "not a folder");
+    const QString file = path(folder + QStringLiteral("/Cartype.mdb"));
+    const DatabaseFile::Status status = DatabaseFile::prepare(file, Script, Required);
+    QCOMPARE(status.state, DatabaseFile::State::CannotCreate);
+    QVERIFY2(status.message.contains(QDir::toNativeSeparators(file)), qPrintable(status.message));
+    QVERIFY2(status.message.contains(problem), qPrintable(status.message));
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+void tst_DatabaseFile::brokenScriptLeavesNoFileBehind()
+{
+    const QString file = path(QStringLiteral("broken.mdb"));
+    const DatabaseFile::Status status =
+        DatabaseFile::prepare(file, Script + QStringLiteral("CREATE TABLE (;\n"), Required);
+    QCOMPARE(status.state, DatabaseFile::State::CannotCreate);
+    QVERIFY(status.message.contains(QLatin1String("building the new file failed")));
+    QCOMPARE(QDir(m_dir.path()).entryList({"broken.mdb*"}, QDir::Files), QStringList());
+}
+
+void tst_DatabaseFile::sessionNeverCreatesAFile()
+{
+    const QString file = path(QStringLiteral("absent.mdb"));
+    {
+        DbSession session(file);
+        QVERIFY(!session.isOpen());
+        QVERIFY(!session.error().isEmpty());
+    }
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+QTEST_GUILESS_MAIN(tst_DatabaseFile)
+#include "tst_DatabaseFile.moc"

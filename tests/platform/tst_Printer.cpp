@@ -1,0 +1,109 @@
+#include "platform/Printer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// The text of a PDF as pdftotext reads it, one entry per line.
+QStringList pdfLines(const QString& path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        return {QStringLiteral("<pdftotext failed>")};
+    QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    text.remove(QLatin1Char('\f'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines;
+}
+
+int pdfPages(const QString& path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdfinfo"), {path});
+    tool.waitForFinished(30000);
+    const QString info = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+} // namespace
+
+class tst_Printer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linesReachThePdfInOrder();
+    void longDocumentBreaksPages();
+    void choosesInstalledPrintersAndReportsRefusals();
+    void noPrinterIsReported();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_Printer::linesReachThePdfInOrder()
+{
+    Printer printer;
+    const QString pdf = m_dir.filePath(QStringLiteral("lines.pdf"));
+    printer.setPdfOutput(pdf);
+    printer.setFont(QFont(QStringLiteral("Liberation Sans"), 11));
+    printer.printLine(QStringLiteral("first line"));
+    printer.printLine(QStringLiteral("second line\r\nthird line")); // CR LF starts a new line
+    QString error;
+    QVERIFY2(printer.endDocument(&error), qPrintable(error));
+    QCOMPARE(pdfLines(pdf), QStringList({"first line", "second line", "third line"}));
+    QVERIFY(printer.pendingLines().isEmpty());
+}
+
+void tst_Printer::longDocumentBreaksPages()
+{
+    Printer printer;
+    const QString pdf = m_dir.filePath(QStringLiteral("long.pdf"));
+    printer.setPdfOutput(pdf);
+    printer.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+    QStringList expected;
+    for (int i = 1; i <= 200; ++i) {
+        expected << QStringLiteral("line %1").arg(i);
+        printer.printLine(expected.last());
+    }
+    QVERIFY(printer.endDocument());
+    QVERIFY(printer.pagesOfLastDocument() > 1);
+    QCOMPARE(pdfPages(pdf), printer.pagesOfLastDocument());
+    QCOMPARE(pdfLines(pdf), expected);
+}
+
+void tst_Printer::choosesInstalledPrintersAndReportsRefusals()
+{
+    Printer printer;
+    printer.setInstalledForTest({{"Landscape", QPageLayout::Landscape, true, true},
+                                 {"Mono", QPageLayout::Portrait, false, false}});
+    QVERIFY(!printer.hasPrinter());
+    QVERIFY(printer.selectDefault());
+    QCOMPARE(printer.currentName(), QStringLiteral("Landscape"));
+    QVERIFY(printer.setColorMode(QPrinter::Color));
+    QVERIFY(printer.select(QStringLiteral("Mono")));
+    QVERIFY(!printer.setColorMode(QPrinter::Color)); // refused, and said so
+    QVERIFY(!printer.select(QStringLiteral("Nowhere")));
+    QCOMPARE(printer.currentName(), QStringLiteral("Mono"));
+}
+
+void tst_Printer::noPrinterIsReported()
+{
+    Printer printer;
+    printer.setInstalledForTest({});
+    QVERIFY(!printer.selectDefault());
+    printer.printLine(QStringLiteral("lost?"));
+    QString error;
+    QVERIFY(!printer.endDocument(&error));
+    QCOMPARE(error, QStringLiteral("No printer is installed."));
+}
+
+QTEST_MAIN(tst_Printer)
+#include "tst_Printer.moc"
