@@ -1,7 +1,7 @@
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "shell/MainWindow.h"
-#include "shell/WorkshopDatabase.h"
+#include "shell/SplashWindow.h"
 
 #include <QApplication>
 
@@ -9,14 +9,14 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Garvex"));
+    // The program ends when the main window goes, not when the splash window does.
+    QApplication::setQuitOnLastWindowClosed(false);
     registerFontSubstitutes();
 
     Services services(Services::programFolder());
-    const DatabaseFile::Status database = WorkshopDatabase::prepare(services.folder());
-    if (!database.usable())
-        services.messages.inform(database.message);
-
     MainWindow window(services);
-    window.show();
+    SplashWindow splash(window);
+    splash.show();
+    splash.activateWindow();
     return app.exec();
 }

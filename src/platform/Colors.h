@@ -7,6 +7,14 @@
 QColor colorFromBgr(quint32 bgr);
 quint32 bgrFromColor(const QColor& color);
 
+class QWidget;
+// The text colour of a control (its caption, text or list entries).
+void setForeColour(QWidget* widget, const QColor& colour);
+QColor foreColour(const QWidget* widget);
+// The background of a control, filled by the control itself.
+void setBackColour(QWidget* widget, const QColor& colour);
+QColor backColour(const QWidget* widget);
+
 namespace SystemColor {
 inline constexpr quint32 WindowBackground = 0x80000005;
 inline constexpr quint32 WindowText = 0x80000008;

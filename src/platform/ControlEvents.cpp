@@ -1,6 +1,7 @@
 #include "ControlEvents.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -77,6 +78,15 @@ void onMouseMove(QWidget* control, const Handler& handler)
 void onClick(QWidget* control, const Handler& handler)
 {
     new EventHook(control, QEvent::MouseButtonRelease, handler);
+}
+
+void onChosen(QAction* entry, const Handler& handler)
+{
+    QObject::connect(entry, &QAction::triggered, entry, [entry, handler](bool checked) {
+        if (entry->isCheckable())
+            entry->setChecked(!checked); // undo the toggle Qt made on its own
+        handler();
+    });
 }
 
 void turnOff(QAbstractButton* option)

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QListWidget;
 class QObject;
@@ -34,6 +35,10 @@ void onFocusLost(QWidget* control, const Handler& handler);
 void onMouseMove(QWidget* control, const Handler& handler);
 // A click on the control's own area (not on its children).
 void onClick(QWidget* control, const Handler& handler);
+
+// A menu entry chosen by the operator. An entry with a checkmark does not change its own mark:
+// the handler (or what it calls) sets it.
+void onChosen(QAction* entry, const Handler& handler);
 
 // Turns an option off even when it is the checked member of an exclusive group.
 void turnOff(QAbstractButton* option);

@@ -52,25 +52,6 @@ private:
     QLabel* m_label;
 };
 
-void setForeground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
-void setBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    palette.setColor(QPalette::Button, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 bool takesFocus(ControlKind kind)
 {
     switch (kind) {
@@ -240,14 +221,14 @@ void FormBuilder::applyLook(QWidget* widget, const ControlSpec& spec)
         widget->setFont(font);
     }
     if (spec.flags & ControlFlag::WindowColours) {
-        setBackground(widget, colorFromBgr(SystemColor::WindowBackground));
-        setForeground(widget, colorFromBgr(SystemColor::WindowText));
+        setBackColour(widget, colorFromBgr(SystemColor::WindowBackground));
+        setForeColour(widget, colorFromBgr(SystemColor::WindowText));
     }
     if (spec.foreColour != NoColour)
-        setForeground(widget, colorFromBgr(quint32(spec.foreColour)));
+        setForeColour(widget, colorFromBgr(quint32(spec.foreColour)));
     if (spec.backColour != NoColour &&
         (spec.kind != ControlKind::CommandButton || (spec.flags & ControlFlag::Graphical)))
-        setBackground(widget, colorFromBgr(quint32(spec.backColour)));
+        setBackColour(widget, colorFromBgr(quint32(spec.backColour)));
     if (spec.flags & ControlFlag::Disabled)
         widget->setEnabled(false);
     if (spec.flags & ControlFlag::Hidden)

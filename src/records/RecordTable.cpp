@@ -113,3 +113,20 @@ Result<std::optional<RecordRow>> RecordTable::fetch(qint64 sequence) const
         return R::success(std::nullopt);
     return R::success(rowFrom(query));
 }
+
+Result<std::optional<qint64>> RecordTable::lastSequence() const
+{
+    using R = Result<std::optional<qint64>>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+    // Rows come in ascending sequence number, so the last row holds the highest one.
+    QSqlQuery query = session.query();
+    if (!session.exec(query, QStringLiteral("SELECT MAX(%1) FROM %2")
+                                 .arg(names.value().at(0), session.quotedTable(TableName))))
+        return R::failure(session.error());
+    if (!query.next() || query.value(0).isNull())
+        return R::success(std::nullopt);
+    return R::success(query.value(0).toLongLong());
+}

@@ -21,6 +21,8 @@ public:
     Result<qint64> append(const RecordRow& row) const;
     // The row with the given sequence number; an empty optional when there is none.
     Result<std::optional<RecordRow>> fetch(qint64 sequence) const;
+    // The sequence number of the last row in table order; empty for an empty table.
+    Result<std::optional<qint64>> lastSequence() const;
 
 private:
     QString m_path;

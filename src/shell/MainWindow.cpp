@@ -1,16 +1,37 @@
 #include "MainWindow.h"
 
 #include "MainWindowDesign.h"
+#include "WorkingModes.h"
+#include "WorkshopDatabase.h"
+#include "catalogue/ModelSelection.h"
+#include "catalogue/RepairCatalogue.h"
 #include "platform/Colors.h"
+#include "platform/ControlEvents.h"
 #include "platform/FormBuilder.h"
 #include "platform/Services.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 #include "records/FieldSlots.h"
+#include "records/FileNumbering.h"
+#include "records/RecordForm.h"
+#include "search/KeywordSearch.h"
 
-#include <QGuiApplication>
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+const QStringList SearchFields{"Vihicle_License", "Run_Km",      "NAME",        "TEL",
+                               "Mobile",          "City",        "Adress",      "ID",
+                               "Com_Num",         "Record_Date", "Record_Time", "RemoveTimes"};
+}
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
     : QMainWindow(parent)
@@ -24,14 +45,22 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     icon.addFile(QStringLiteral(":/images/garvex-32.png"), QSize(32, 32));
     setWindowIcon(icon);
     buildForm();
+    createProcedures();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::databasePath() const
+{
+    return WorkshopDatabase::pathIn(m_services.folder());
 }
 
 void MainWindow::buildForm()
 {
     auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1Client"));
     // The form's own font, used by every control the design gives no font of its own.
     client->setFont(QFont(QStringLiteral("Arial"), 8));
-    client->setObjectName(QStringLiteral("Form1Client"));
     QPalette palette = client->palette();
     palette.setColor(QPalette::Window, colorFromBgr(SystemColor::ActiveBorder));
     client->setPalette(palette);
@@ -52,9 +81,123 @@ void MainWindow::buildForm()
                            twipsToPixels(MainWindowDesign::ClientHeight, dpi));
     client->setMinimumSize(clientSize);
     resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    centreOnScreen(this);
+}
+
+void MainWindow::createProcedures()
+{
+    m_form =
+        std::make_unique<FormContext>(FormContext{m_controls, m_services, this, databasePath()});
+    const FormContext& form = *m_form;
+    m_modes = std::make_unique<WorkingModes>(form);
+    m_recordForm = std::make_unique<RecordForm>(m_controls, m_buffers);
+    m_fileNumbering = std::make_unique<FileNumbering>(form);
+    m_catalogue = std::make_unique<RepairCatalogue>(form);
+    m_modelSelection = std::make_unique<ModelSelection>(form, *m_catalogue);
+    m_search = std::make_unique<KeywordSearch>(form);
+
+    m_modes->connectHandlers();
+    m_catalogue->connectHandlers();
+    m_modelSelection->connectHandlers();
+    m_search->connectHandlers();
+    connect(control<QTimer>(QStringLiteral("Timer1")), &QTimer::timeout, this,
+            [this] { timer1Timer(); });
+    ControlEvents::onChosen(control<QAction>(QStringLiteral("menHelp")),
+                            [this] { menHelpClick(); });
+    ControlEvents::onChosen(control<QAction>(QStringLiteral("menExit")),
+                            [this] { menExitClick(); });
+}
+
+void MainWindow::formLoad()
+{
+    m_modes->resetForm();
+    m_hoverColor = 0x80FF;
+    choosePrinter();
+    control<QAbstractButton>(QStringLiteral("Options5"))->setChecked(true);
+    m_helpFile = m_services.pathOf(QStringLiteral("jqmhelp.hlp"));
+    m_modelSelection->fillCarTypes();
+    checkDatabase();
+    m_fileNumbering->showNextFileNumber();
+    fillSearchFieldLists();
+    showRecordDateAndTime();
+    control<QAction>(QStringLiteral("MenShow"))->setChecked(false);
+    control<QAction>(QStringLiteral("MenPrint"))->setChecked(false);
+    control<QAction>(QStringLiteral("menAdd"))->setChecked(true);
+    m_modes->showWorkFrames(2);
+    control<QAbstractButton>(QStringLiteral("OptionAdd"))->setChecked(true);
+    control<QTimer>(QStringLiteral("Timer1"))->start();
+}
+
+void MainWindow::choosePrinter()
+{
+    // The first installed printer that prints portrait, else the system's default printer.
+    Printer& printer = m_services.printer;
+    bool chosen = false;
+    for (const InstalledPrinter& installed : printer.installed()) {
+        if (installed.orientation == QPageLayout::Portrait) {
+            chosen = printer.select(installed.name);
+            break;
+        }
     }
+    if (!chosen)
+        chosen = printer.selectDefault();
+    // A machine without a printer starts all the same; printing says so when asked.
+    if (chosen)
+        printer.setColorMode(QPrinter::Color);
+}
+
+void MainWindow::checkDatabase()
+{
+    const DatabaseFile::Status status = WorkshopDatabase::prepare(m_services.folder());
+    if (!status.usable())
+        m_services.messages.inform(
+            status.message + QStringLiteral("\r\nGarvex works on without stored records until "
+                                            "the file is mended or moved away."),
+            this);
+}
+
+void MainWindow::fillSearchFieldLists()
+{
+    for (const char* name : {"Combos3", "Combos1", "Combos2"}) {
+        auto* list = control<QComboBox>(QLatin1String(name));
+        const QSignalBlocker quiet(list); // the field lists have no handlers
+        list->addItems(SearchFields);
+        list->setCurrentIndex(-1);
+    }
+    control<QComboBox>(QStringLiteral("Combos1"))->setCurrentIndex(2);
+    control<QComboBox>(QStringLiteral("Combos2"))->setCurrentIndex(0);
+    control<QComboBox>(QStringLiteral("Combos3"))->setCurrentIndex(0);
+}
+
+void MainWindow::showRecordDateAndTime()
+{
+    control<QLabel>(QStringLiteral("LabelDate"))->setText(m_services.clock.dateText());
+    control<QLabel>(QStringLiteral("LabelTime"))->setText(m_services.clock.timeText());
+}
+
+void MainWindow::timer1Timer()
+{
+    control<QLabel>(QStringLiteral("Label22"))
+        ->setText(m_services.clock.timeText() + QLatin1Char('(') + m_services.clock.dateText() +
+                  QLatin1Char(')'));
+}
+
+void MainWindow::menHelpClick()
+{
+    m_helpFile = m_services.pathOf(QStringLiteral("jqmhelp.hlp"));
+    QString error;
+    if (!m_services.help.showContents(m_helpFile, &error))
+        m_services.messages.inform(error, this);
+}
+
+void MainWindow::menExitClick()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Nothing is saved on the way out and no question is asked.
+    event->accept();
+    QCoreApplication::quit();
 }

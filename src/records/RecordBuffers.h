@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FieldSlots.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+// One record as text slots 0 to 50 (slot k is column k of the record table).
+using RecordSlots = std::array<QString, FieldSlots::Count>;
+
+// The records the window works with, and the rows behind the lines of its two record lists.
+// Nothing empties a buffer as a whole; each operation overwrites the slots it names.
+struct RecordBuffers {
+    // The window as captured (slots 1 to 49) and the total line (slot 50).
+    RecordSlots recordData;
+    // The pending new job, kept while stored records are looked at.
+    RecordSlots newData;
+    // A stored row fetched for display; slot 0 is its sequence number, Null columns read "**".
+    RecordSlots storedData;
+
+    // The stored row behind each line of the equal-record list, by sequence number. Line 0 is
+    // the pending new job while the list offers it; its entry is NewJobLine.
+    std::vector<qint64> sameRows;
+    // The stored row behind each line of the search result list, by sequence number.
+    std::vector<qint64> foundRows;
+
+    static constexpr qint64 NewJobLine = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/FormContext.h"
+
+class QWidget;
+
+// The two pages of the main window (entry area and work area), the clearing of the entry
+// controls, and the add, show and print modes with their panels, indicator and menu marks.
+class WorkingModes {
+public:
+    explicit WorkingModes(const FormContext& form);
+    void connectHandlers();
+
+    // Shows page 1 (entry area) or 2 (work area) and hides the other; any other number hides
+    // both. Frames without a page tag keep their state.
+    void showWorkFrames(int page);
+    // Clears the entry controls and leaves the 32 item boxes disabled and blue.
+    void resetForm();
+
+    void optionAddClick();
+    void optionShowClick();
+    void optionPrintClick();
+    void menAddClick();
+    void menShowClick();
+    void menPrintClick();
+
+private:
+    void showOnlyPanel(const QString& panel);
+    void setCheckmarks(bool add, bool show, bool print);
+    void copyReportToPrintText();
+
+    FormContext m_form;
+};
