@@ -1,16 +1,34 @@
 #pragma once
 
+#include "ItemGrid.h"
 #include "platform/FormContext.h"
+#include "platform/Result.h"
 
-// The repair items of the chosen model in the 32 item boxes, and the service types.
+// The repair items of the chosen model in the 32 item boxes, and the three service types, each
+// of which enables its own items and ticks its wage item.
 class RepairCatalogue {
 public:
-    explicit RepairCatalogue(const FormContext& form);
+    static const QStringList WageEndings;
+
+    RepairCatalogue(const FormContext& form, ItemGrid& grid);
     void connectHandlers();
 
+    // Loads an item table into the grid and captions the boxes. A table that cannot be read,
+    // has fewer than twelve columns or no rows leaves the boxes empty and disabled, and the
+    // total label names the table and the fault.
     void loadRepairItems(const QString& table);
+    // Enables the items marked for the service type (1 to 3) and ticks their wage items.
     void applyServiceType(int serviceType);
+
+    void option1Click() { applyServiceType(1); }
+    void option2Click() { applyServiceType(2); }
+    void option3Click() { applyServiceType(3); }
+
+    // Reads the rows of an item table, in item order, until the first row without a name or
+    // the grid is full.
+    static Status readItemTable(const QString& databasePath, const QString& table, ItemGrid& grid);
 
 private:
     FormContext m_form;
+    ItemGrid& m_grid;
 };

@@ -30,15 +30,19 @@ quint32 bgrFromColor(const QColor& color)
 
 void setForeColour(QWidget* widget, const QColor& colour)
 {
+    // A disabled control keeps the greyed text of the style, so that it looks disabled.
     QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, colour);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, colour);
+    }
     widget->setPalette(palette);
 }
 
 QColor foreColour(const QWidget* widget)
 {
-    return widget->palette().color(QPalette::WindowText);
+    return widget->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 void setBackColour(QWidget* widget, const QColor& colour)

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 
 namespace ControlEvents {
 
@@ -31,12 +32,26 @@ protected:
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
                 return false;
+        } else if (!onOwnArea(static_cast<QMouseEvent*>(event))) {
+            return false;
         }
         m_handler();
         return false;
     }
 
 private:
+    // Mouse events that a child passed on to its parent arrive here too; only those over the
+    // control's own area count. Disabled children take no mouse events of their own.
+    bool onOwnArea(const QMouseEvent* mouse) const
+    {
+        auto* control = static_cast<QWidget*>(parent());
+        const QPoint at = mouse->position().toPoint();
+        if (!control->rect().contains(at))
+            return false;
+        const QWidget* child = control->childAt(at);
+        return !child || !child->isEnabled();
+    }
+
     QEvent::Type m_type;
     Handler m_handler;
 };

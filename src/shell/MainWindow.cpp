@@ -3,8 +3,10 @@
 #include "MainWindowDesign.h"
 #include "WorkingModes.h"
 #include "WorkshopDatabase.h"
+#include "catalogue/CostSummary.h"
 #include "catalogue/ModelSelection.h"
 #include "catalogue/RepairCatalogue.h"
+#include "catalogue/VehicleEntry.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
 #include "platform/FormBuilder.h"
@@ -50,6 +52,11 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+quint32 MainWindow::hoverColor() const
+{
+    return m_costSummary->hoverColor();
+}
+
 QString MainWindow::databasePath() const
 {
     return WorkshopDatabase::pathIn(m_services.folder());
@@ -92,13 +99,17 @@ void MainWindow::createProcedures()
     m_modes = std::make_unique<WorkingModes>(form);
     m_recordForm = std::make_unique<RecordForm>(m_controls, m_buffers);
     m_fileNumbering = std::make_unique<FileNumbering>(form);
-    m_catalogue = std::make_unique<RepairCatalogue>(form);
+    m_costSummary = std::make_unique<CostSummary>(form, m_itemGrid, m_buffers);
+    m_catalogue = std::make_unique<RepairCatalogue>(form, m_itemGrid);
     m_modelSelection = std::make_unique<ModelSelection>(form, *m_catalogue);
+    m_vehicleEntry = std::make_unique<VehicleEntry>(form);
     m_search = std::make_unique<KeywordSearch>(form);
 
     m_modes->connectHandlers();
+    m_costSummary->connectHandlers();
     m_catalogue->connectHandlers();
     m_modelSelection->connectHandlers();
+    m_vehicleEntry->connectHandlers();
     m_search->connectHandlers();
     connect(control<QTimer>(QStringLiteral("Timer1")), &QTimer::timeout, this,
             [this] { timer1Timer(); });
@@ -111,7 +122,7 @@ void MainWindow::createProcedures()
 void MainWindow::formLoad()
 {
     m_modes->resetForm();
-    m_hoverColor = 0x80FF;
+    m_costSummary->setHoverColor(0x80FF);
     choosePrinter();
     control<QAbstractButton>(QStringLiteral("Options5"))->setChecked(true);
     m_helpFile = m_services.pathOf(QStringLiteral("jqmhelp.hlp"));

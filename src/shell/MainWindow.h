@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/ItemGrid.h"
 #include "platform/FormContext.h"
 #include "platform/FormControls.h"
 #include "records/RecordBuffers.h"
@@ -7,12 +8,14 @@
 #include <QMainWindow>
 #include <memory>
 
+class CostSummary;
 class FileNumbering;
 class KeywordSearch;
 class ModelSelection;
 class RecordForm;
 class RepairCatalogue;
 class Services;
+class VehicleEntry;
 class WorkingModes;
 
 // The main window "Form1": built from its design table, loaded once per run, and the home of
@@ -36,12 +39,17 @@ public:
     QString databasePath() const;
     QString helpFile() const { return m_helpFile; }
     // The text colour of an item box under the mouse.
-    quint32 hoverColor() const { return m_hoverColor; }
+    quint32 hoverColor() const;
 
     RecordBuffers& buffers() { return m_buffers; }
     WorkingModes& modes() { return *m_modes; }
     RecordForm& recordForm() { return *m_recordForm; }
     FileNumbering& fileNumbering() { return *m_fileNumbering; }
+    ItemGrid& itemGrid() { return m_itemGrid; }
+    RepairCatalogue& catalogue() { return *m_catalogue; }
+    ModelSelection& modelSelection() { return *m_modelSelection; }
+    CostSummary& costSummary() { return *m_costSummary; }
+    VehicleEntry& vehicleEntry() { return *m_vehicleEntry; }
 
     void timer1Timer();
     void menHelpClick();
@@ -62,13 +70,15 @@ private:
     FormControls m_controls;
     std::unique_ptr<FormContext> m_form;
     RecordBuffers m_buffers;
+    ItemGrid m_itemGrid;
     QString m_helpFile;
-    quint32 m_hoverColor = 0;
 
     std::unique_ptr<WorkingModes> m_modes;
     std::unique_ptr<RecordForm> m_recordForm;
     std::unique_ptr<FileNumbering> m_fileNumbering;
+    std::unique_ptr<CostSummary> m_costSummary;
     std::unique_ptr<RepairCatalogue> m_catalogue;
     std::unique_ptr<ModelSelection> m_modelSelection;
+    std::unique_ptr<VehicleEntry> m_vehicleEntry;
     std::unique_ptr<KeywordSearch> m_search;
 };

@@ -13,14 +13,6 @@ namespace {
 const QStringList FieldEntries{"Vihicle_License", "Run_Km",      "NAME",        "TEL",
                                "Mobile",          "City",        "Adress",      "ID",
                                "Com_Num",         "Record_Date", "Record_Time", "RemoveTimes"};
-
-QStringList entriesOf(QComboBox* list)
-{
-    QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
-        entries << list->itemText(i);
-    return entries;
-}
 } // namespace
 
 class tst_StartUp : public QObject {

@@ -7,10 +7,20 @@
 #include "shell/MainWindow.h"
 #include "shell/WorkshopDatabase.h"
 
+#include <QComboBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+// The entries of a list, in order.
+inline QStringList entriesOf(const QComboBox* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
 
 // A workshop of its own for one test: a program folder in a temporary directory, scripted
 // services (no dialog waits for a person), a fixed clock, one portrait printer, and the main
