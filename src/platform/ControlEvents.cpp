@@ -77,7 +77,25 @@ void onSelectionChanged(QComboBox* list, const Handler& handler)
 
 void onSelectionChanged(QListWidget* list, const Handler& handler)
 {
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [handler](int) { handler(); });
+    // The selected line, not the current one: a list that gets the focus with no line chosen
+    // makes its first line current without choosing it.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, handler);
+}
+
+int selectedRow(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void selectRow(QListWidget* list, int row)
+{
+    if (row < 0 || row >= list->count()) {
+        list->clearSelection();
+        list->setCurrentRow(-1);
+    } else {
+        list->setCurrentRow(row);
+    }
 }
 
 void onFocusLost(QWidget* control, const Handler& handler)

@@ -16,8 +16,10 @@ class QWidget;
 // - Tick boxes: QAbstractButton::toggled fires for setChecked() and for clicks, on change only.
 // - Options: toggled fires for the option turned on and the one turned off; the handler runs
 //   only for the one turned on.
-// - Lists and combo boxes: currentRowChanged / currentIndexChanged fire for code and operator,
-//   on change only, including a change to no selection (-1).
+// - Combo boxes: currentIndexChanged fires for code and operator, on change only, including a
+//   change to no selection (-1).
+// - List boxes: the chosen (selected) line is the list's position; itemSelectionChanged fires
+//   for code and operator, on change only.
 // clicked() is not used: it does not fire for changes made by code.
 namespace ControlEvents {
 
@@ -27,6 +29,9 @@ void onTickChanged(QAbstractButton* box, const Handler& handler);
 void onSwitchedOn(QAbstractButton* option, const Handler& handler);
 void onSelectionChanged(QComboBox* list, const Handler& handler);
 void onSelectionChanged(QListWidget* list, const Handler& handler);
+// The chosen line of a list box, -1 for none; choosing from code runs the list's handler.
+int selectedRow(const QListWidget* list);
+void selectRow(QListWidget* list, int row);
 
 // Loss of the input focus to another control of the program (not a switch to another window,
 // nor a popup menu opened over the control).

@@ -7,6 +7,8 @@
 #include <atomic>
 
 namespace {
+std::atomic<int> busyTimeout{3000};
+
 QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
@@ -38,13 +40,13 @@ DbSession::DbSession(const QString& filePath, Access access)
     // A URI with mode=rw opens an existing file for writing and never creates a new one.
     const QString uri =
         QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    const QString wait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout.load());
     if (access == Access::ReadOnly) {
         db.setDatabaseName(uri + QStringLiteral("?mode=ro"));
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;") + wait);
     } else {
         db.setDatabaseName(uri + QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;") + wait);
     }
     if (!db.open()) {
         m_error = engineMessage(db.lastError());
@@ -64,6 +66,11 @@ DbSession::~DbSession()
         }
     }
     QSqlDatabase::removeDatabase(m_name);
+}
+
+void DbSession::setBusyTimeout(int milliseconds)
+{
+    busyTimeout = milliseconds;
 }
 
 QSqlDatabase DbSession::database() const

@@ -34,6 +34,9 @@ public:
     bool commit();
     void rollback();
 
+    // How long an operation waits for a lock another program holds on the file before it fails.
+    static void setBusyTimeout(int milliseconds);
+
     // Quotes a table name for use in a statement.
     QString quotedTable(const QString& name) const;
 

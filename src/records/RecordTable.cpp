@@ -18,6 +18,11 @@ QVariant toVariant(const std::optional<QString>& value)
     return QVariant(value->isNull() ? QString(QLatin1String("")) : *value);
 }
 
+QString nonNullText(const QString& text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 RecordRow rowFrom(const QSqlQuery& query)
 {
     RecordRow row;
@@ -129,4 +134,75 @@ Result<std::optional<qint64>> RecordTable::lastSequence() const
     if (!query.next() || query.value(0).isNull())
         return R::success(std::nullopt);
     return R::success(query.value(0).toLongLong());
+}
+
+Result<std::vector<SameRecord>> RecordTable::findSame(const QString& licence,
+                                                      const QString& customerName) const
+{
+    using R = Result<std::vector<SameRecord>>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+    const QStringList& column = names.value();
+    QSqlQuery query = session.query();
+    query.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
+                      .arg(column.at(0), column.at(FieldSlots::CustomerName),
+                           column.at(FieldSlots::RecordDate), session.quotedTable(TableName),
+                           column.at(FieldSlots::Licence)));
+    query.addBindValue(nonNullText(licence));
+    query.addBindValue(nonNullText(customerName));
+    if (!session.exec(query))
+        return R::failure(session.error());
+    std::vector<SameRecord> found;
+    while (query.next())
+        found.push_back(
+            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    return R::success(std::move(found));
+}
+
+Result<std::optional<RecordRow>>
+RecordTable::cover(qint64 sequence,
+                   const std::function<RecordRow(const RecordRow& stored)>& compose) const
+{
+    using R = Result<std::optional<RecordRow>>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+    const QStringList& column = names.value();
+    if (!session.begin())
+        return R::failure(session.error());
+
+    QSqlQuery read = session.query();
+    read.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                     .arg(session.quotedTable(TableName), column.at(0)));
+    read.addBindValue(sequence);
+    if (!session.exec(read))
+        return R::failure(session.error());
+    if (!read.next())
+        return R::success(std::nullopt);
+    const RecordRow written = compose(rowFrom(read));
+    read.finish();
+
+    QStringList assignments;
+    for (int i = 1; i < FieldSlots::Count; ++i)
+        assignments.append(column.at(i) + QStringLiteral(" = ?"));
+    QSqlQuery update = session.query();
+    update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                       .arg(session.quotedTable(TableName), assignments.join(QStringLiteral(", ")),
+                            column.at(0)));
+    for (int i = 1; i < FieldSlots::Count; ++i)
+        update.addBindValue(toVariant(written[std::size_t(i)]));
+    update.addBindValue(sequence);
+    if (!session.exec(update))
+        return R::failure(session.error());
+    if (update.numRowsAffected() != 1)
+        return R::failure(QStringLiteral("the record was not changed"));
+    update.finish();
+    if (!session.commit())
+        return R::failure(session.error());
+    RecordRow result = written;
+    result[0] = QString::number(sequence);
+    return R::success(result);
 }

@@ -5,8 +5,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 class DbSession;
+
+// A stored record of the same vehicle and customer, with what the equal-record list shows of
+// it (a Null column reads as empty text).
+struct SameRecord {
+    qint64 sequence = 0;
+    QString customerName;
+    QString recordDate;
+};
 
 // The record table "CustomData": column 0 is the sequence number the database assigns, columns
 // 1 to 50 the record's text slots. Columns are addressed by ordinal; their names are read from
@@ -23,6 +33,15 @@ public:
     Result<std::optional<RecordRow>> fetch(qint64 sequence) const;
     // The sequence number of the last row in table order; empty for an empty table.
     Result<std::optional<qint64>> lastSequence() const;
+    // The rows whose licence and customer name equal the given texts exactly (a Null column is
+    // never equal), in table order.
+    Result<std::vector<SameRecord>> findSame(const QString& licence,
+                                             const QString& customerName) const;
+    // Writes columns 1 to 50 over the row with the given sequence number, in one transaction:
+    // compose builds the new row from the stored one. An empty optional when the row is gone,
+    // in which case nothing is written; otherwise the row as written.
+    Result<std::optional<RecordRow>>
+    cover(qint64 sequence, const std::function<RecordRow(const RecordRow& stored)>& compose) const;
 
 private:
     QString m_path;

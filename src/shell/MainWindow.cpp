@@ -13,10 +13,13 @@
 #include "platform/Services.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
+#include "records/Confirmation.h"
 #include "records/FieldSlots.h"
 #include "records/FileNumbering.h"
 #include "records/RecordForm.h"
+#include "records/RecordSaving.h"
 #include "search/KeywordSearch.h"
+#include "search/RecordRetrieval.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -104,6 +107,11 @@ void MainWindow::createProcedures()
     m_modelSelection = std::make_unique<ModelSelection>(form, *m_catalogue);
     m_vehicleEntry = std::make_unique<VehicleEntry>(form);
     m_search = std::make_unique<KeywordSearch>(form);
+    m_confirmation =
+        std::make_unique<Confirmation>(form, m_buffers, *m_recordForm, *m_costSummary, *m_modes);
+    m_saving = std::make_unique<RecordSaving>(form, m_buffers, *m_modes, *m_fileNumbering);
+    m_retrieval =
+        std::make_unique<RecordRetrieval>(form, m_buffers, *m_recordForm, *m_confirmation);
 
     m_modes->connectHandlers();
     m_costSummary->connectHandlers();
@@ -111,6 +119,9 @@ void MainWindow::createProcedures()
     m_modelSelection->connectHandlers();
     m_vehicleEntry->connectHandlers();
     m_search->connectHandlers();
+    m_confirmation->connectHandlers();
+    m_saving->connectHandlers();
+    m_retrieval->connectHandlers();
     connect(control<QTimer>(QStringLiteral("Timer1")), &QTimer::timeout, this,
             [this] { timer1Timer(); });
     ControlEvents::onChosen(control<QAction>(QStringLiteral("menHelp")),

@@ -8,11 +8,14 @@
 #include <QMainWindow>
 #include <memory>
 
+class Confirmation;
 class CostSummary;
 class FileNumbering;
 class KeywordSearch;
 class ModelSelection;
 class RecordForm;
+class RecordRetrieval;
+class RecordSaving;
 class RepairCatalogue;
 class Services;
 class VehicleEntry;
@@ -50,6 +53,9 @@ public:
     ModelSelection& modelSelection() { return *m_modelSelection; }
     CostSummary& costSummary() { return *m_costSummary; }
     VehicleEntry& vehicleEntry() { return *m_vehicleEntry; }
+    Confirmation& confirmation() { return *m_confirmation; }
+    RecordSaving& saving() { return *m_saving; }
+    RecordRetrieval& retrieval() { return *m_retrieval; }
 
     void timer1Timer();
     void menHelpClick();
@@ -80,5 +86,8 @@ private:
     std::unique_ptr<RepairCatalogue> m_catalogue;
     std::unique_ptr<ModelSelection> m_modelSelection;
     std::unique_ptr<VehicleEntry> m_vehicleEntry;
+    std::unique_ptr<Confirmation> m_confirmation;
+    std::unique_ptr<RecordSaving> m_saving;
+    std::unique_ptr<RecordRetrieval> m_retrieval;
     std::unique_ptr<KeywordSearch> m_search;
 };

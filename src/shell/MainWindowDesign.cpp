@@ -7,6 +7,8 @@ using namespace ControlFlag;
 namespace {
 
 const QString Ming = QString::fromUtf8("新細明體");
+// The report's pale green text needs a dark ground to be read.
+constexpr qint64 ReportBackground = 0x1E2A1E;
 
 FontSpec arialBlack(qreal points, bool bold = false)
 {
@@ -117,7 +119,8 @@ std::vector<ControlSpec> makeDesign()
                  .width = 9255,
                  .height = 6990,
                  .font = {"Arial Narrow", 21.75, false, false},
-                 .foreColour = 0xC0FFC0});
+                 .foreColour = 0xC0FFC0,
+                 .backColour = ReportBackground});
     // The print text lies inside the area of the report list, beneath it.
     d.push_back({.name = "Text9",
                  .kind = Text,

@@ -118,16 +118,32 @@ void tst_ControlEvents::selectionRunsHandlerOnChangeIncludingNone()
     QList<int> comboSeen;
     QList<int> listSeen;
     ControlEvents::onSelectionChanged(&combo, [&] { comboSeen << combo.currentIndex(); });
-    ControlEvents::onSelectionChanged(&list, [&] { listSeen << list.currentRow(); });
+    ControlEvents::onSelectionChanged(&list,
+                                      [&] { listSeen << ControlEvents::selectedRow(&list); });
 
     combo.setCurrentIndex(1);
     combo.setCurrentIndex(1);
     combo.setCurrentIndex(-1);
-    list.setCurrentRow(0);
-    list.setCurrentRow(0);
-    list.setCurrentRow(1);
+    ControlEvents::selectRow(&list, 0);
+    ControlEvents::selectRow(&list, 0);
+    ControlEvents::selectRow(&list, 1);
+    ControlEvents::selectRow(&list, -1);
     QCOMPARE(comboSeen, QList<int>({1, -1}));
-    QCOMPARE(listSeen, QList<int>({0, 1}));
+    QCOMPARE(listSeen, QList<int>({0, 1, -1}));
+
+    // The focus alone chooses no line, though Qt makes the first line current.
+    listSeen.clear();
+    list.show();
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    list.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list.hasFocus());
+    QCOMPARE(listSeen, QList<int>());
+    QCOMPARE(ControlEvents::selectedRow(&list), -1);
+    // A click on a line chooses it.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualItemRect(list.item(1)).center());
+    QCOMPARE(listSeen, QList<int>({1}));
 }
 
 void tst_ControlEvents::focusLossRunsHandler()

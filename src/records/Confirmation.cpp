@@ -1,0 +1,128 @@
+#include "Confirmation.h"
+
+#include "PageSwitch.h"
+#include "RecordForm.h"
+#include "RecordTable.h"
+#include "catalogue/CostSummary.h"
+#include "platform/ControlEvents.h"
+#include "report/RecordReport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace {
+const QString NewJobLine = QStringLiteral("NEW_Data");
+}
+
+Confirmation::Confirmation(const FormContext& form, RecordBuffers& buffers, RecordForm& recordForm,
+                           const CostSummary& costSummary, PageSwitch& pages)
+    : m_form(form)
+    , m_buffers(buffers)
+    , m_recordForm(recordForm)
+    , m_costSummary(costSummary)
+    , m_pages(pages)
+{}
+
+void Confirmation::connectHandlers()
+{
+    QObject::connect(m_form.get<QAbstractButton>("Command1"), &QAbstractButton::clicked,
+                     m_form.window, [this] { command1Click(); });
+}
+
+void Confirmation::command1Click()
+{
+    m_recordForm.captureRecord();
+    findSameRecord();
+    const int status = buildRecordReport(true);
+    if (status == NoItemTicked) {
+        m_form.get<QListWidget>("List2")->clear();
+        m_form.get<QLabel>("LabelTotal")->setText(QStringLiteral("Please choice Repair Item"));
+    } else if (status == KeyEntryMissing) {
+        m_form.get<QListWidget>("List2")->clear();
+        m_form.get<QLabel>("LabelTotal")
+            ->setText(QStringLiteral(
+                "Please Check Vihicle_License Or Customer_NAME Or Tel Or Mobile=>Not Input"));
+    }
+}
+
+void Confirmation::findSameRecord()
+{
+    m_recordForm.captureInto(m_buffers.newData);
+    m_buffers.newData[FieldSlots::TotalLine] = m_buffers.recordData[FieldSlots::TotalLine];
+
+    auto* list = m_form.get<QListWidget>("List3");
+    auto* mirror = m_form.get<QComboBox>("ComboSame1");
+    QStringList lines{NewJobLine};
+    m_buffers.sameRows.assign(1, RecordBuffers::NewJobLine);
+
+    const RecordSlots& job = m_buffers.recordData;
+    const auto same = RecordTable(m_form.databasePath)
+                          .findSame(job[FieldSlots::Licence], job[FieldSlots::CustomerName]);
+    if (same) {
+        int line = 1;
+        for (const SameRecord& record : same.value()) {
+            lines << QStringLiteral("%1.%2-%3%4")
+                         .arg(line++)
+                         .arg(record.sequence)
+                         .arg(record.customerName, record.recordDate);
+            m_buffers.sameRows.push_back(record.sequence);
+        }
+    }
+    {
+        // Filling the lists chooses no line and runs no handler.
+        const QSignalBlocker quietList(list);
+        const QSignalBlocker quietMirror(mirror);
+        list->clear();
+        mirror->clear();
+        list->addItems(lines);
+        mirror->addItems(lines);
+        mirror->setCurrentIndex(-1);
+    }
+
+    auto* message = m_form.get<QLabel>("LabelSaveMsg");
+    if (!same) {
+        message->setText(QStringLiteral("The stored records could not be read: %1.\r\n"
+                                        "Equal stored records are not listed.")
+                             .arg(same.error()));
+    } else if (lines.size() == 1) {
+        message->setText(QStringLiteral("This is all NEW Record,NOT Have the Same Record in the "
+                                        "Database. SaveNew NOW?"));
+    } else {
+        m_form.get<QWidget>("CmdSaveNew")->setEnabled(true);
+        m_form.get<QWidget>("CmdSaveOld")->setEnabled(true);
+        message->setText(QStringLiteral("DataBase have SameRecord:(%1)\r\n"
+                                        "Do you want to save NEW Or cover OLD Record?")
+                             .arg(lines.size() - 1));
+    }
+}
+
+int Confirmation::buildRecordReport(bool check)
+{
+    RecordReport::write(m_form.get<QListWidget>("List2"), m_form.controls,
+                        m_buffers.recordData[FieldSlots::TotalLine], m_costSummary.itemLines(),
+                        m_costSummary.itemLineTop());
+    return check ? entryCheck() : NoItemTicked;
+}
+
+int Confirmation::entryCheck()
+{
+    const RecordSlots& job = m_buffers.recordData;
+    for (int slot : {FieldSlots::CustomerName, FieldSlots::Licence, FieldSlots::Telephone,
+                     FieldSlots::Mobile}) {
+        if (job[slot].isEmpty())
+            return KeyEntryMissing;
+    }
+    for (int slot = FieldSlots::FirstItem; slot <= FieldSlots::LastItem; ++slot) {
+        if (job[slot].toDouble() != 0) {
+            m_pages.showWorkFrames(2);
+            m_form.get<QAbstractButton>("OptionAdd")->setChecked(true);
+            // Choosing the pending job shows it again and writes its report once more.
+            ControlEvents::selectRow(m_form.get<QListWidget>("List3"), 0);
+            return Accepted;
+        }
+    }
+    return NoItemTicked;
+}

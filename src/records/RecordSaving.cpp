@@ -1,0 +1,187 @@
+#include "RecordSaving.h"
+
+#include "FileNumbering.h"
+#include "PageSwitch.h"
+#include "RecordTable.h"
+#include "platform/ControlEvents.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+RecordSaving::RecordSaving(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages,
+                           FileNumbering& fileNumbering)
+    : m_form(form)
+    , m_buffers(buffers)
+    , m_pages(pages)
+    , m_fileNumbering(fileNumbering)
+{}
+
+void RecordSaving::connectHandlers()
+{
+    const auto onClick = [this](const char* name, void (RecordSaving::*handler)()) {
+        QObject::connect(m_form.get<QAbstractButton>(QLatin1String(name)),
+                         &QAbstractButton::clicked, m_form.window,
+                         [this, handler] { (this->*handler)(); });
+    };
+    onClick("CmdSaveNew", &RecordSaving::cmdSaveNewClick);
+    onClick("CmdSaveOld", &RecordSaving::cmdSaveOldClick);
+    onClick("CmdNoSaveADD", &RecordSaving::cmdNoSaveAddClick);
+    ControlEvents::onChosen(m_form.get<QAction>("menAddfile"), [this] { menAddfileClick(); });
+}
+
+void RecordSaving::answeredNo()
+{
+    m_form.get<QLabel>("LabelSaveMsg")
+        ->setText(QStringLiteral("What function You want to do Now?\r\n") +
+                  m_form.services.clock.timeText());
+}
+
+void RecordSaving::cmdSaveNewClick()
+{
+    if (!m_form.services.messages.askYesNo(QStringLiteral("Save New DAtA Now?"), m_form.window)) {
+        answeredNo();
+        return;
+    }
+    auto* message = m_form.get<QLabel>("LabelSaveMsg");
+    const Status saved = saveNewRecord();
+    if (!saved) {
+        message->setText(QStringLiteral("The job was NOT saved: %1.\r\nNothing was written; "
+                                        "put the cause right and save again.")
+                             .arg(saved.error()));
+        return;
+    }
+    m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
+    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
+    message->setText(QStringLiteral("You Have Save a New Record:\r\n=>") +
+                     m_form.get<QLabel>("LabelCon_Num")->text());
+}
+
+Status RecordSaving::saveNewRecord()
+{
+    RecordRow row;
+    for (int slot = 1; slot < FieldSlots::Count; ++slot) {
+        const QString& text = m_buffers.recordData[slot];
+        if (!text.isEmpty())
+            row[std::size_t(slot)] = text;
+    }
+    const Result<qint64> appended = RecordTable(m_form.databasePath).append(row);
+    if (!appended)
+        return Status::failure(appended.error());
+
+    // The saved job leaves the equal-record list, so that it cannot be saved as new again; the
+    // rows behind the other lines move up with their lines.
+    if (!m_buffers.sameRows.empty() && m_buffers.sameRows.front() == RecordBuffers::NewJobLine) {
+        auto* list = m_form.get<QListWidget>("List3");
+        auto* mirror = m_form.get<QComboBox>("ComboSame1");
+        const QSignalBlocker quietList(list);
+        const QSignalBlocker quietMirror(mirror);
+        delete list->takeItem(0);
+        mirror->removeItem(0);
+        ControlEvents::selectRow(list, -1);
+        mirror->setCurrentIndex(-1);
+        m_buffers.sameRows.erase(m_buffers.sameRows.begin());
+    }
+    return Status::success();
+}
+
+void RecordSaving::cmdSaveOldClick()
+{
+    auto* list = m_form.get<QListWidget>("List3");
+    const int line = ControlEvents::selectedRow(list);
+    if (line < 0 || std::size_t(line) >= m_buffers.sameRows.size() ||
+        m_buffers.sameRows[std::size_t(line)] == RecordBuffers::NewJobLine) {
+        m_form.get<QLabel>("LabelSaveMsg")
+            ->setText(QStringLiteral("Please choose a stored record in the list first;\r\n"
+                                     "SaveOld covers the record you choose."));
+        return;
+    }
+    const QString prompt =
+        QStringLiteral("Are you sure want Cover the File?:\r\n=>") + list->item(line)->text();
+    if (m_form.services.messages.askYesNo(prompt, m_form.window)) {
+        const Status covered = coverOldRecord(line);
+        if (!covered)
+            m_form.get<QLabel>("LabelSaveMsg")->setText(covered.error());
+    } else {
+        answeredNo();
+    }
+    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
+}
+
+QString RecordSaving::nextCoverCount(const std::optional<QString>& stored, const QString& pending)
+{
+    if (stored) {
+        bool isNumber = false;
+        const qlonglong count = stored->trimmed().toLongLong(&isNumber);
+        if (isNumber && count >= 0)
+            return QString::number(count + 1);
+    }
+    return pending;
+}
+
+Status RecordSaving::coverOldRecord(int line)
+{
+    const qint64 sequence = m_buffers.sameRows[std::size_t(line)];
+    const QString lineText = m_form.get<QListWidget>("List3")->item(line)->text();
+    const RecordSlots pending = m_buffers.newData;
+    QString counter;
+    const auto covered =
+        RecordTable(m_form.databasePath).cover(sequence, [&](const RecordRow& stored) {
+            counter =
+                nextCoverCount(stored[FieldSlots::CoverCount], pending[FieldSlots::CoverCount]);
+            RecordRow row;
+            for (int slot = 1; slot < FieldSlots::Count; ++slot) {
+                const QString text = slot == FieldSlots::CoverCount ? counter : pending[slot];
+                if (text != QLatin1String("**"))
+                    row[std::size_t(slot)] = text;
+            }
+            return row;
+        });
+    if (!covered)
+        return Status::failure(QStringLiteral("The stored record %1 was NOT covered: %2.\r\n"
+                                              "Nothing was written.")
+                                   .arg(lineText, covered.error()));
+    if (!covered.value())
+        return Status::failure(QStringLiteral("The stored record %1 is no longer in the "
+                                              "database; another program may have deleted it.\r\n"
+                                              "Nothing was written.")
+                                   .arg(lineText));
+    m_buffers.newData[FieldSlots::CoverCount] = counter;
+    m_form.get<QLabel>("LabelSaveMsg")
+        ->setText(QStringLiteral("Your Old Recodr:") +
+                  m_form.get<QComboBox>("ComboSame1")->currentText() +
+                  QStringLiteral("Have Cover for NEWDATA and Old Data is canceled!!\r\n"
+                                 "Choice Addnew?"));
+    return Status::success();
+}
+
+void RecordSaving::cmdNoSaveAddClick()
+{
+    newFile();
+}
+
+void RecordSaving::menAddfileClick()
+{
+    newFile();
+}
+
+void RecordSaving::newFile()
+{
+    if (!m_form.services.messages.askYesNo(QStringLiteral("Create a New File?"), m_form.window)) {
+        answeredNo();
+        return;
+    }
+    m_pages.resetForm();
+    const Status numbered = m_fileNumbering.showNextFileNumber();
+    for (const char* name : {"Combos1", "Combos2", "Combos3"})
+        m_form.get<QComboBox>(QLatin1String(name))->setCurrentIndex(-1);
+    m_form.get<QLabel>("LabelDate")->setText(m_form.services.clock.dateText());
+    m_form.get<QLabel>("LabelTime")->setText(m_form.services.clock.timeText());
+    m_pages.showWorkFrames(1);
+    if (!numbered)
+        m_form.get<QLabel>("LabelTotal")
+            ->setText(QStringLiteral("No file number: %1").arg(numbered.error()));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RecordBuffers.h"
+#include "platform/FormContext.h"
+#include "platform/Result.h"
+
+class FileNumbering;
+class PageSwitch;
+
+// The save panel's actions, each behind a Yes/No question: "SaveNew" appends the confirmed job,
+// "SaveOld" writes it over the chosen equal stored record (covering), and "AddNew" (and the
+// menu entry "ADDFile") starts a new file. Every write is one transaction: it is stored whole
+// or not at all, and a failure is said in the save panel's message.
+class RecordSaving {
+public:
+    RecordSaving(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages,
+                 FileNumbering& fileNumbering);
+    void connectHandlers();
+
+    void cmdSaveNewClick();
+    void cmdSaveOldClick();
+    void cmdNoSaveAddClick();
+    void menAddfileClick();
+
+    // Appends RecordData (empty slots as Null) and takes "NEW_Data" off the equal-record list.
+    Status saveNewRecord();
+    // Writes NewData ("**" as Null) over the stored record of the given line of the
+    // equal-record list, counting one more cover; says the outcome in the save panel.
+    Status coverOldRecord(int line);
+    // The counter a covered row gets: its old value plus 1 when that is a number not below
+    // zero, else what the pending job carries.
+    static QString nextCoverCount(const std::optional<QString>& stored, const QString& pending);
+
+private:
+    void newFile();
+    void answeredNo();
+
+    FormContext m_form;
+    RecordBuffers& m_buffers;
+    PageSwitch& m_pages;
+    FileNumbering& m_fileNumbering;
+};

@@ -1,0 +1,134 @@
+#include "RecordRetrieval.h"
+
+#include "platform/ControlEvents.h"
+#include "records/Confirmation.h"
+#include "records/RecordForm.h"
+#include "records/RecordTable.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+RecordRetrieval::RecordRetrieval(const FormContext& form, RecordBuffers& buffers,
+                                 RecordForm& recordForm, Confirmation& confirmation)
+    : m_form(form)
+    , m_buffers(buffers)
+    , m_recordForm(recordForm)
+    , m_confirmation(confirmation)
+{}
+
+void RecordRetrieval::connectHandlers()
+{
+    using ControlEvents::onSelectionChanged;
+    onSelectionChanged(m_form.get<QListWidget>("List4"), [this] { list4Click(); });
+    onSelectionChanged(m_form.get<QComboBox>("ComboSame2"), [this] { comboSame2Click(); });
+    onSelectionChanged(m_form.get<QListWidget>("List3"), [this] { list3Click(); });
+    onSelectionChanged(m_form.get<QComboBox>("ComboSame1"), [this] { comboSame1Click(); });
+    QObject::connect(m_form.get<QAbstractButton>("CmdGetOK"), &QAbstractButton::clicked,
+                     m_form.window, [this] { cmdGetOkClick(); });
+}
+
+void RecordRetrieval::list4Click()
+{
+    const int line = ControlEvents::selectedRow(m_form.get<QListWidget>("List4"));
+    if (line < 0)
+        return;
+    m_form.get<QComboBox>("ComboSame2")->setCurrentIndex(line);
+    getRecord(line, true);
+}
+
+void RecordRetrieval::comboSame2Click()
+{
+    const int line = m_form.get<QComboBox>("ComboSame2")->currentIndex();
+    if (line >= 0)
+        ControlEvents::selectRow(m_form.get<QListWidget>("List4"), line);
+}
+
+void RecordRetrieval::list3Click()
+{
+    const int line = ControlEvents::selectedRow(m_form.get<QListWidget>("List3"));
+    if (line < 0)
+        return;
+    m_form.get<QComboBox>("ComboSame1")->setCurrentIndex(line);
+    getRecord(line, false);
+}
+
+void RecordRetrieval::comboSame1Click()
+{
+    const int line = m_form.get<QComboBox>("ComboSame1")->currentIndex();
+    if (line >= 0)
+        ControlEvents::selectRow(m_form.get<QListWidget>("List3"), line);
+}
+
+bool RecordRetrieval::fetchStored(qint64 sequence, const QString& line, QLabel* message)
+{
+    const auto fetched = RecordTable(m_form.databasePath).fetch(sequence);
+    if (!fetched) {
+        message->setText(
+            QStringLiteral("The record %1 cannot be read: %2.").arg(line, fetched.error()));
+        return false;
+    }
+    if (!fetched.value()) {
+        message->setText(QStringLiteral("The record %1 is no longer in the database; another "
+                                        "program may have changed or deleted it.")
+                             .arg(line));
+        return false;
+    }
+    const RecordRow& row = *fetched.value();
+    for (int slot = 0; slot < FieldSlots::Count; ++slot)
+        m_buffers.storedData[slot] = row[std::size_t(slot)].value_or(QStringLiteral("**"));
+    return true;
+}
+
+void RecordRetrieval::getRecord(int index, bool fromSearch)
+{
+    if (fromSearch) {
+        auto* message = m_form.get<QLabel>("LabelGETmsg");
+        if (index < 0 || std::size_t(index) >= m_buffers.foundRows.size()) {
+            message->setText(QStringLiteral("Please choose a found record first."));
+            return;
+        }
+        const QString line = m_form.get<QListWidget>("List4")->item(index)->text();
+        if (!fetchStored(m_buffers.foundRows[std::size_t(index)], line, message))
+            return;
+        m_form.get<QListWidget>("List2")->clear();
+        m_recordForm.showRecord(true);
+    } else {
+        if (index < 0 || std::size_t(index) >= m_buffers.sameRows.size())
+            return;
+        const qint64 sequence = m_buffers.sameRows[std::size_t(index)];
+        if (sequence == RecordBuffers::NewJobLine) {
+            m_form.get<QListWidget>("List2")->clear();
+            m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
+            m_form.get<QWidget>("CmdSaveNew")->setEnabled(true);
+            m_recordForm.showRecord(false);
+        } else {
+            const QString line = m_form.get<QListWidget>("List3")->item(index)->text();
+            if (!fetchStored(sequence, line, m_form.get<QLabel>("LabelSaveMsg")))
+                return;
+            m_form.get<QListWidget>("List2")->clear();
+            m_form.get<QWidget>("CmdSaveOld")->setEnabled(true);
+            m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
+            m_recordForm.showRecord(true);
+        }
+    }
+    m_recordForm.captureRecord();
+    m_confirmation.buildRecordReport(false);
+}
+
+void RecordRetrieval::cmdGetOkClick()
+{
+    m_form.get<QWidget>("Frame11")->hide();
+    m_form.get<QWidget>("Frame10")->hide();
+    m_form.get<QWidget>("Frame6")->show();
+    m_form.get<QListWidget>("List2")->clear();
+    auto* list = m_form.get<QListWidget>("List4");
+    auto* mirror = m_form.get<QComboBox>("ComboSame2");
+    const QSignalBlocker quietList(list);
+    const QSignalBlocker quietMirror(mirror);
+    list->clear();
+    mirror->clear();
+    m_buffers.foundRows.clear();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/FormContext.h"
+#include "records/RecordBuffers.h"
+
+class Confirmation;
+class QLabel;
+class RecordForm;
+
+// Brings the record a line of the search result list or of the equal-record list names back
+// into the window, with its report. Line 0 of the equal-record list, while it is "NEW_Data",
+// brings back the pending job. Each list and its mirror combo box choose the same line.
+class RecordRetrieval {
+public:
+    RecordRetrieval(const FormContext& form, RecordBuffers& buffers, RecordForm& recordForm,
+                    Confirmation& confirmation);
+    void connectHandlers();
+
+    // Retrieves line index of the result list (fromSearch) or of the equal-record list.
+    void getRecord(int index, bool fromSearch);
+
+    void list4Click();
+    void comboSame2Click();
+    void list3Click();
+    void comboSame1Click();
+    void cmdGetOkClick();
+
+private:
+    bool fetchStored(qint64 sequence, const QString& line, QLabel* message);
+
+    FormContext m_form;
+    RecordBuffers& m_buffers;
+    RecordForm& m_recordForm;
+    Confirmation& m_confirmation;
+};

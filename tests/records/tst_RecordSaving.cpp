@@ -1,0 +1,329 @@
+#include "SmallCatalogue.h"
+#include "platform/ControlEvents.h"
+#include "records/RecordSaving.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+
+namespace {
+void press(TestWorkshop& shop, const char* button, bool yes)
+{
+    shop.services.messages.setNextAnswer(yes);
+    shop.control<QAbstractButton>(QLatin1String(button))->click();
+}
+
+QString message(const TestWorkshop& shop)
+{
+    return shop.control<QLabel>("LabelSaveMsg")->text();
+}
+
+// Enters and confirms a job of the customer "Ann Lee" with the licence "ABC_12345".
+void confirmJob(TestWorkshop& shop)
+{
+    shop.window->modes().showWorkFrames(1);
+    shop.enterJob();
+    shop.control<QAbstractButton>("Command1")->click();
+}
+} // namespace
+
+class tst_RecordSaving : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { DbSession::setBusyTimeout(100); }
+    void init();
+    void saveNewStoresNullForEmptySlots();
+    void listsStayInStepAfterSaveNew();
+    void coverCounter_data();
+    void coverCounter();
+    void coverWritesThePendingJobOverTheChosenRow();
+    void answeringNo_data();
+    void answeringNo();
+    void newFile_data();
+    void newFile();
+    void saveOldNeedsAStoredLine();
+    void failedWritesAreReportedAndChangeNothing_data();
+    void failedWritesAreReportedAndChangeNothing();
+    void coveringARowThatIsGone();
+
+private:
+    std::unique_ptr<TestWorkshop> m_shop;
+};
+
+void tst_RecordSaving::init()
+{
+    m_shop = std::make_unique<TestWorkshop>();
+    QVERIFY(useSmallCatalogue(*m_shop));
+}
+
+void tst_RecordSaving::saveNewStoresNullForEmptySlots()
+{
+    TestWorkshop& shop = *m_shop;
+    confirmJob(shop);
+    press(shop, "CmdSaveNew", true);
+    QCOMPARE(shop.services.messages.questions().last(), QStringLiteral("Save New DAtA Now?"));
+    QCOMPARE(message(shop), QStringLiteral("You Have Save a New Record:\r\n=>F0001"));
+    QVERIFY(!shop.control<QWidget>("CmdSaveNew")->isEnabled());
+    QVERIFY(!shop.control<QWidget>("CmdSaveOld")->isEnabled());
+    QCOMPARE(shop.storedCount(), 1);
+    const RecordRow row = shop.stored(1);
+    QCOMPARE(row[0], std::optional<QString>("1"));
+    QCOMPARE(row[35], std::optional<QString>("ABC_12345"));
+    QCOMPARE(row[46], std::optional<QString>("F0001"));
+    QCOMPARE(row[3], std::optional<QString>("1"));
+    QCOMPARE(row[4], std::optional<QString>("0"));
+    QCOMPARE(row[33], std::optional<QString>("2"));
+    QCOMPARE(row[37], std::optional<QString>("True"));
+    QCOMPARE(row[50], std::optional<QString>(shop.window->buffers().recordData[50]));
+    QVERIFY(!row[44].has_value()); // address left empty: Null
+    QVERIFY(!row[45].has_value());
+    QVERIFY(linesOf(shop.control<QListWidget>("List3")).isEmpty());
+}
+
+void tst_RecordSaving::listsStayInStepAfterSaveNew()
+{
+    TestWorkshop& shop = *m_shop;
+    const qint64 first = shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}, {46, "F0009"}});
+    shop.store({{35, "OTHER"}, {40, "Ann Lee"}});
+    const qint64 second = shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}, {46, "F0011"}});
+    confirmJob(shop);
+    press(shop, "CmdSaveNew", true);
+    auto* list = shop.control<QListWidget>("List3");
+    QCOMPARE(linesOf(list), QStringList({QStringLiteral("1.%1-Ann Lee").arg(first),
+                                         QStringLiteral("2.%1-Ann Lee").arg(second)}));
+    QCOMPARE(entriesOf(shop.control<QComboBox>("ComboSame1")), linesOf(list));
+
+    // Line 0 now names a stored record: it cannot bring the saved job back as new.
+    ControlEvents::selectRow(list, 0);
+    QCOMPARE(shop.window->buffers().storedData[0], QString::number(first));
+    QCOMPARE(shop.window->buffers().storedData[46], QStringLiteral("F0009"));
+    QVERIFY(!shop.control<QWidget>("CmdSaveNew")->isEnabled());
+    QVERIFY(shop.control<QWidget>("CmdSaveOld")->isEnabled());
+
+    ControlEvents::selectRow(list, 1);
+    QCOMPARE(shop.window->buffers().storedData[0], QString::number(second));
+    press(shop, "CmdSaveOld", true);
+    QCOMPARE(shop.stored(second)[46], std::optional<QString>("F0001"));
+    QCOMPARE(shop.stored(first)[46], std::optional<QString>("F0009"));
+    QCOMPARE(shop.storedCount(), 4);
+}
+
+void tst_RecordSaving::coverCounter_data()
+{
+    QTest::addColumn<QString>("storedCounter"); // "<null>": Null
+    QTest::addColumn<QString>("written");
+    QTest::newRow("3 becomes 4") << "3"
+                                 << "4";
+    QTest::newRow("0 becomes 1") << "0"
+                                 << "1";
+    QTest::newRow("Null keeps the window's") << "<null>"
+                                             << "0";
+    QTest::newRow("negative keeps the window's") << "-2"
+                                                 << "0";
+    QTest::newRow("text keeps the window's") << "twice"
+                                             << "0";
+}
+
+void tst_RecordSaving::coverCounter()
+{
+    QFETCH(QString, storedCounter);
+    QFETCH(QString, written);
+    TestWorkshop& shop = *m_shop;
+    QMap<int, QString> columns{{35, "ABC_12345"}, {40, "Ann Lee"}};
+    if (storedCounter != QLatin1String("<null>"))
+        columns.insert(49, storedCounter);
+    const qint64 sequence = shop.store(columns);
+    confirmJob(shop);
+    ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    press(shop, "CmdSaveOld", true);
+    QCOMPARE(shop.stored(sequence)[49], std::optional<QString>(written));
+    QCOMPARE(shop.window->buffers().newData[49], written);
+    QVERIFY(!shop.control<QWidget>("CmdSaveOld")->isEnabled());
+}
+
+void tst_RecordSaving::coverWritesThePendingJobOverTheChosenRow()
+{
+    TestWorkshop& shop = *m_shop;
+    const qint64 sequence = shop.store(
+        {{35, "ABC_12345"}, {40, "Ann Lee"}, {44, "Old Street 5"}, {46, "F0003"}, {49, "1"}});
+    // The pending job came from a retrieved record: its empty fields hold "**".
+    confirmJob(shop);
+    shop.window->buffers().newData[44] = QStringLiteral("**");
+    shop.window->buffers().newData[45] = QStringLiteral("**");
+    shop.window->buffers().newData[43] = QString();
+    const QString line = linesOf(shop.control<QListWidget>("List3")).at(1);
+    ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    press(shop, "CmdSaveOld", true);
+    QCOMPARE(shop.services.messages.questions().last(),
+             "Are you sure want Cover the File?:\r\n=>" + line);
+    QCOMPARE(message(shop),
+             "Your Old Recodr:" + line +
+                 "Have Cover for NEWDATA and Old Data is canceled!!\r\nChoice Addnew?");
+    const RecordRow row = shop.stored(sequence);
+    QCOMPARE(row[0], std::optional<QString>(QString::number(sequence)));
+    QVERIFY(!row[44].has_value()); // "**" became Null
+    QVERIFY(!row[45].has_value());
+    QCOMPARE(row[43], std::optional<QString>(QString(""))); // empty text stays empty text
+    QCOMPARE(row[46], std::optional<QString>("F0001"));
+    QCOMPARE(row[47], std::optional<QString>(shop.services.clock.dateText()));
+    QCOMPARE(row[49], std::optional<QString>("2"));
+    QCOMPARE(shop.storedCount(), 1);
+}
+
+void tst_RecordSaving::answeringNo_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("SaveNew") << "CmdSaveNew";
+    QTest::newRow("SaveOld") << "CmdSaveOld";
+    QTest::newRow("AddNew") << "CmdNoSaveADD";
+    QTest::newRow("ADDFile") << "menAddfile";
+}
+
+void tst_RecordSaving::answeringNo()
+{
+    QFETCH(QString, action);
+    TestWorkshop& shop = *m_shop;
+    shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}, {49, "5"}});
+    confirmJob(shop);
+    if (action == QLatin1String("CmdSaveOld"))
+        ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    const QByteArray before = fingerprint(shop.databasePath());
+    const QStringList lines = linesOf(shop.control<QListWidget>("List3"));
+    shop.services.messages.setNextAnswer(false);
+    if (action == QLatin1String("menAddfile"))
+        shop.control<QAction>(action)->trigger();
+    else
+        shop.control<QAbstractButton>(action)->click();
+    QCOMPARE(message(shop), QStringLiteral("What function You want to do Now?\r\n09:30:15"));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+    QCOMPARE(linesOf(shop.control<QListWidget>("List3")), lines);
+    QVERIFY(shop.control<QWidget>("Frame1")->isHidden());
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("ABC_12345"));
+}
+
+void tst_RecordSaving::newFile_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("AddNew") << false;
+    QTest::newRow("ADDFile") << true;
+}
+
+void tst_RecordSaving::newFile()
+{
+    QFETCH(bool, fromMenu);
+    TestWorkshop& shop = *m_shop;
+    shop.store({{35, "OLD_1"}});
+    shop.store({{35, "OLD_2"}});
+    shop.enterJob();
+    shop.services.clock.fixAt(TestWorkshop::Moment.addSecs(3600));
+    shop.services.messages.setNextAnswer(true);
+    if (fromMenu)
+        shop.control<QAction>("menAddfile")->trigger();
+    else
+        shop.control<QAbstractButton>("CmdNoSaveADD")->click();
+    QCOMPARE(shop.services.messages.questions().last(), QStringLiteral("Create a New File?"));
+    QVERIFY(!shop.control<QWidget>("Frame1")->isHidden());
+    QVERIFY(shop.control<QWidget>("Frame5")->isHidden());
+    QCOMPARE(shop.control<QLabel>("LabelCon_Num")->text(), QStringLiteral("F0003"));
+    QCOMPARE(shop.control<QLabel>("LabelTime")->text(), QStringLiteral("10:30:15"));
+    QCOMPARE(shop.control<QLabel>("LabelRemoveR")->text(), QStringLiteral("0"));
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QString());
+    QCOMPARE(shop.control<QComboBox>("Combo1")->currentIndex(), -1);
+    for (const char* list : {"Combos1", "Combos2", "Combos3"})
+        QCOMPARE(shop.control<QComboBox>(list)->currentIndex(), -1);
+}
+
+void tst_RecordSaving::saveOldNeedsAStoredLine()
+{
+    TestWorkshop& shop = *m_shop;
+    shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}});
+    confirmJob(shop);
+    const QByteArray before = fingerprint(shop.databasePath());
+    auto* list = shop.control<QListWidget>("List3");
+    for (int line : {0, -1}) { // "NEW_Data", then no line at all
+        ControlEvents::selectRow(list, line);
+        shop.control<QWidget>("CmdSaveOld")->setEnabled(true);
+        shop.control<QAbstractButton>("CmdSaveOld")->click();
+        QVERIFY(message(shop).startsWith(QLatin1String("Please choose a stored record")));
+    }
+    QVERIFY(shop.services.messages.questions().isEmpty());
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+}
+
+void tst_RecordSaving::failedWritesAreReportedAndChangeNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("button");
+    for (const char* button : {"CmdSaveNew", "CmdSaveOld"}) {
+        for (const char* fault : {"locked", "engine refuses", "read-only file"})
+            QTest::addRow("%s, %s", button, fault) << fault << button;
+    }
+}
+
+void tst_RecordSaving::failedWritesAreReportedAndChangeNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, button);
+    TestWorkshop& shop = *m_shop;
+    const qint64 sequence = shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}, {49, "1"}});
+    confirmJob(shop);
+    const bool cover = button == QLatin1String("CmdSaveOld");
+    if (cover)
+        ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    const QStringList lines = linesOf(shop.control<QListWidget>("List3"));
+
+    std::unique_ptr<DbSession> holder;
+    const QString path = shop.databasePath();
+    if (fault == QLatin1String("locked")) {
+        holder = std::make_unique<DbSession>(path);
+        QSqlQuery query = holder->query();
+        QVERIFY(holder->exec(query, QStringLiteral("BEGIN EXCLUSIVE")));
+    } else if (fault == QLatin1String("engine refuses")) {
+        QVERIFY(shop.sql(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON CustomData BEGIN "
+                                        "SELECT RAISE(ABORT, 'disk is full'); END")
+                             .arg(cover ? "UPDATE" : "INSERT")));
+    } else if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0) {
+        QSKIP("this machine cannot make a file read-only for its owner (chattr)");
+    }
+    const QByteArray before = fingerprint(path);
+
+    press(shop, qPrintable(button), true);
+    if (fault == QLatin1String("read-only file"))
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    holder.reset();
+
+    QVERIFY2(message(shop).contains(QLatin1String("NOT")), qPrintable(message(shop)));
+    QCOMPARE(fingerprint(path), before);
+    QCOMPARE(shop.storedCount(), 1);
+    QCOMPARE(shop.stored(sequence)[49], std::optional<QString>("1"));
+    QCOMPARE(linesOf(shop.control<QListWidget>("List3")), lines);
+    if (!cover) // the job can still be saved once the cause is put right
+        QVERIFY(shop.control<QWidget>("CmdSaveNew")->isEnabled());
+    QCOMPARE(shop.window->buffers().newData[49], QStringLiteral("0"));
+}
+
+void tst_RecordSaving::coveringARowThatIsGone()
+{
+    TestWorkshop& shop = *m_shop;
+    const qint64 sequence = shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}});
+    const qint64 other = shop.store({{35, "OTHER"}, {40, "Bo Chan"}});
+    confirmJob(shop);
+    ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    QVERIFY(shop.sql(QStringLiteral("DELETE FROM CustomData WHERE seq = %1").arg(sequence)));
+    const QByteArray before = fingerprint(shop.databasePath());
+    press(shop, "CmdSaveOld", true);
+    QVERIFY2(message(shop).contains(QLatin1String("no longer in the database")),
+             qPrintable(message(shop)));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+    QCOMPARE(shop.stored(other)[35], std::optional<QString>("OTHER"));
+}
+
+QTEST_MAIN(tst_RecordSaving)
+#include "tst_RecordSaving.moc"
