@@ -70,6 +70,9 @@ CREATE INDEX CustomData_file_number ON CustomData (file_number);
 CREATE INDEX CustomData_record_date ON CustomData (record_date);
 CREATE INDEX CustomData_record_time ON CustomData (record_time);
 CREATE INDEX CustomData_cover_count ON CustomData (cover_count);
+-- A narrow copy of the table order: the positions of found records are
+-- counted over it.
+CREATE INDEX CustomData_order ON CustomData (seq);
 
 -- E28 body, M20 six cylinder, belt driven camshaft
 CREATE TABLE "E28M20_ENG" (

@@ -335,6 +335,9 @@ def record_table():
     out.append("CREATE INDEX CustomData_licence_name ON CustomData (licence, customer_name);")
     for c in INDEXED:
         out.append("CREATE INDEX CustomData_%s ON CustomData (%s);" % (c, c))
+    out.append("-- A narrow copy of the table order: the positions of found records are")
+    out.append("-- counted over it.")
+    out.append("CREATE INDEX CustomData_order ON CustomData (seq);")
     return out
 
 

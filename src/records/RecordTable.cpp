@@ -206,3 +206,95 @@ RecordTable::cover(qint64 sequence,
     result[0] = QString::number(sequence);
     return R::success(result);
 }
+
+Result<std::vector<FoundRecord>>
+RecordTable::findByKeywords(const QString& rule, const std::vector<KeywordComparison>& comparisons,
+                            int limit) const
+{
+    using R = Result<std::vector<FoundRecord>>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+    const QStringList& column = names.value();
+    const QString seq = column.at(0);
+
+    QString condition = rule;
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        const int ordinal = comparisons[i].column;
+        if (ordinal < 0 || ordinal >= FieldSlots::Count)
+            return R::failure(QStringLiteral("no such field"));
+        // The sequence number is compared as text, like every other field.
+        const QString field =
+            ordinal == 0 ? QStringLiteral("CAST(%1 AS TEXT)").arg(seq) : column.at(ordinal);
+        condition = condition.arg(field + QStringLiteral(" = ?"));
+    }
+    const QString table = session.quotedTable(TableName);
+    // The hits come from the indexes; their positions are counted over the stretches of the
+    // table between one hit and the next, and added up.
+    QSqlQuery query = session.query();
+    query.prepare(
+        QStringLiteral(
+            "WITH hits AS (SELECT %1 AS seq FROM %2 WHERE %3 ORDER BY %1 LIMIT %4), "
+            "stretches AS (SELECT h.seq, (SELECT count(*) FROM %2 t WHERE t.%1 <= h.seq AND "
+            "(h.previous IS NULL OR t.%1 > h.previous)) AS rows_up_to "
+            "FROM (SELECT seq, LAG(seq) OVER (ORDER BY seq) AS previous FROM hits) h) "
+            "SELECT SUM(s.rows_up_to) OVER (ORDER BY s.seq), r.%1, r.%5, r.%6 "
+            "FROM stretches s JOIN %2 r ON r.%1 = s.seq ORDER BY s.seq")
+            .arg(seq, table, condition, QString::number(limit), column.at(FieldSlots::RecordDate),
+                 column.at(FieldSlots::Licence)));
+    for (const KeywordComparison& comparison : comparisons)
+        query.addBindValue(nonNullText(comparison.keyword));
+    if (!session.exec(query))
+        return R::failure(session.error());
+    std::vector<FoundRecord> found;
+    while (query.next())
+        found.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(),
+                         query.value(2).toString(), query.value(3).toString()});
+    return R::success(std::move(found));
+}
+
+Result<std::vector<FoundRecord>> RecordTable::listFirst(int limit) const
+{
+    using R = Result<std::vector<FoundRecord>>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+    const QStringList& column = names.value();
+    QSqlQuery query = session.query();
+    query.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1 LIMIT %5")
+                      .arg(column.at(0), column.at(FieldSlots::RecordDate),
+                           column.at(FieldSlots::Licence), session.quotedTable(TableName),
+                           QString::number(limit)));
+    if (!session.exec(query))
+        return R::failure(session.error());
+    std::vector<FoundRecord> found;
+    qint64 position = 0;
+    while (query.next())
+        found.push_back({++position, query.value(0).toLongLong(), query.value(1).toString(),
+                         query.value(2).toString()});
+    return R::success(std::move(found));
+}
+
+Result<bool> RecordTable::remove(qint64 sequence) const
+{
+    using R = Result<bool>;
+    DbSession session(m_path);
+    const Result<QStringList> names = openedColumns(session);
+    if (!names)
+        return R::failure(names.error());
+    if (!session.begin())
+        return R::failure(session.error());
+    QSqlQuery query = session.query();
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                      .arg(session.quotedTable(TableName), names.value().at(0)));
+    query.addBindValue(sequence);
+    if (!session.exec(query))
+        return R::failure(session.error());
+    const bool deleted = query.numRowsAffected() == 1;
+    query.finish();
+    if (!session.commit())
+        return R::failure(session.error());
+    return R::success(deleted);
+}

@@ -10,6 +10,21 @@
 
 class DbSession;
 
+// A record found by a search, with what the result list shows of it: its position in table
+// order (1 for the first row), sequence number, record date and licence (Null as empty text).
+struct FoundRecord {
+    qint64 position = 0;
+    qint64 sequence = 0;
+    QString recordDate;
+    QString licence;
+};
+
+// One comparison of a search: the column (by ordinal) must equal the keyword exactly.
+struct KeywordComparison {
+    int column = 0;
+    QString keyword;
+};
+
 // A stored record of the same vehicle and customer, with what the equal-record list shows of
 // it (a Null column reads as empty text).
 struct SameRecord {
@@ -37,6 +52,16 @@ public:
     // never equal), in table order.
     Result<std::vector<SameRecord>> findSame(const QString& licence,
                                              const QString& customerName) const;
+    // The first rows, up to limit, that the hit rule finds: rule is a pattern over %1, %2, %3
+    // (see HitCondition), comparisons the column and keyword of each. Keywords are values: they
+    // are compared as they are, case-sensitive, untrimmed, with no wildcards.
+    Result<std::vector<FoundRecord>>
+    findByKeywords(const QString& rule, const std::vector<KeywordComparison>& comparisons,
+                   int limit) const;
+    // The first rows of the table, up to limit.
+    Result<std::vector<FoundRecord>> listFirst(int limit) const;
+    // Deletes the row with the given sequence number; false when it was gone already.
+    Result<bool> remove(qint64 sequence) const;
     // Writes columns 1 to 50 over the row with the given sequence number, in one transaction:
     // compose builds the new row from the stored one. An empty optional when the row is gone,
     // in which case nothing is written; otherwise the row as written.

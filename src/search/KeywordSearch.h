@@ -1,13 +1,29 @@
 #pragma once
 
 #include "platform/FormContext.h"
+#include "records/RecordBuffers.h"
 
 // The search panel: up to three keywords, each compared with a chosen field, joined by the
-// combination options of two groups.
+// combination options of two groups. "Find" lists the records found, "ShowAll" every record,
+// at most HitLimit lines, on the GET panel; the row behind each line is kept by its sequence
+// number. Searching never writes to the database.
 class KeywordSearch {
 public:
-    explicit KeywordSearch(const FormContext& form);
+    static constexpr int HitLimit = 101;
+
+    KeywordSearch(const FormContext& form, RecordBuffers& buffers);
     void connectHandlers();
+
+    // true: the keyword search; false: every record.
+    void searchRecords(bool keywords);
+    // The combination code of the options on now: 1 NONE, 2 AND, 3 OR in group 1; 4 AND and
+    // 5 OR in group 2 (while group 2 is enabled); 0 when none is on.
+    int combinationCode() const;
+
+    void cmdSeekFindClick();
+    void cmdShowallClick();
+    // Empties the result list and its mirror, and forgets the rows behind their lines.
+    void clearResults();
 
     // Combination group 1 ("AND", "OR", "NONE") and group 2 ("AND", "OR").
     void options1Click();
@@ -18,7 +34,10 @@ public:
 
 private:
     void showSecondCondition();
+    void showResults(const std::vector<struct FoundRecord>& found, const QString& foundMessage,
+                     const QString& noneMessage);
     void showThirdCondition();
 
     FormContext m_form;
+    RecordBuffers& m_buffers;
 };

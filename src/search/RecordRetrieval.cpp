@@ -1,5 +1,6 @@
 #include "RecordRetrieval.h"
 
+#include "KeywordSearch.h"
 #include "platform/ControlEvents.h"
 #include "records/Confirmation.h"
 #include "records/RecordForm.h"
@@ -12,11 +13,13 @@
 #include <QSignalBlocker>
 
 RecordRetrieval::RecordRetrieval(const FormContext& form, RecordBuffers& buffers,
-                                 RecordForm& recordForm, Confirmation& confirmation)
+                                 RecordForm& recordForm, Confirmation& confirmation,
+                                 KeywordSearch& search)
     : m_form(form)
     , m_buffers(buffers)
     , m_recordForm(recordForm)
     , m_confirmation(confirmation)
+    , m_search(search)
 {}
 
 void RecordRetrieval::connectHandlers()
@@ -124,11 +127,5 @@ void RecordRetrieval::cmdGetOkClick()
     m_form.get<QWidget>("Frame10")->hide();
     m_form.get<QWidget>("Frame6")->show();
     m_form.get<QListWidget>("List2")->clear();
-    auto* list = m_form.get<QListWidget>("List4");
-    auto* mirror = m_form.get<QComboBox>("ComboSame2");
-    const QSignalBlocker quietList(list);
-    const QSignalBlocker quietMirror(mirror);
-    list->clear();
-    mirror->clear();
-    m_buffers.foundRows.clear();
+    m_search.clearResults();
 }

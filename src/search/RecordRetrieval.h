@@ -4,6 +4,7 @@
 #include "records/RecordBuffers.h"
 
 class Confirmation;
+class KeywordSearch;
 class QLabel;
 class RecordForm;
 
@@ -13,7 +14,7 @@ class RecordForm;
 class RecordRetrieval {
 public:
     RecordRetrieval(const FormContext& form, RecordBuffers& buffers, RecordForm& recordForm,
-                    Confirmation& confirmation);
+                    Confirmation& confirmation, KeywordSearch& search);
     void connectHandlers();
 
     // Retrieves line index of the result list (fromSearch) or of the equal-record list.
@@ -32,4 +33,5 @@ private:
     RecordBuffers& m_buffers;
     RecordForm& m_recordForm;
     Confirmation& m_confirmation;
+    KeywordSearch& m_search;
 };

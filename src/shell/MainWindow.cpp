@@ -17,6 +17,7 @@
 #include "records/FieldSlots.h"
 #include "records/FileNumbering.h"
 #include "records/RecordForm.h"
+#include "records/RecordRemoval.h"
 #include "records/RecordSaving.h"
 #include "search/KeywordSearch.h"
 #include "search/RecordRetrieval.h"
@@ -106,12 +107,13 @@ void MainWindow::createProcedures()
     m_catalogue = std::make_unique<RepairCatalogue>(form, m_itemGrid);
     m_modelSelection = std::make_unique<ModelSelection>(form, *m_catalogue);
     m_vehicleEntry = std::make_unique<VehicleEntry>(form);
-    m_search = std::make_unique<KeywordSearch>(form);
+    m_search = std::make_unique<KeywordSearch>(form, m_buffers);
     m_confirmation =
         std::make_unique<Confirmation>(form, m_buffers, *m_recordForm, *m_costSummary, *m_modes);
     m_saving = std::make_unique<RecordSaving>(form, m_buffers, *m_modes, *m_fileNumbering);
-    m_retrieval =
-        std::make_unique<RecordRetrieval>(form, m_buffers, *m_recordForm, *m_confirmation);
+    m_retrieval = std::make_unique<RecordRetrieval>(form, m_buffers, *m_recordForm, *m_confirmation,
+                                                    *m_search);
+    m_removal = std::make_unique<RecordRemoval>(form, m_buffers, *m_modes);
 
     m_modes->connectHandlers();
     m_costSummary->connectHandlers();
@@ -122,6 +124,7 @@ void MainWindow::createProcedures()
     m_confirmation->connectHandlers();
     m_saving->connectHandlers();
     m_retrieval->connectHandlers();
+    m_removal->connectHandlers();
     connect(control<QTimer>(QStringLiteral("Timer1")), &QTimer::timeout, this,
             [this] { timer1Timer(); });
     ControlEvents::onChosen(control<QAction>(QStringLiteral("menHelp")),

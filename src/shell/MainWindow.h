@@ -14,6 +14,7 @@ class FileNumbering;
 class KeywordSearch;
 class ModelSelection;
 class RecordForm;
+class RecordRemoval;
 class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
@@ -56,6 +57,8 @@ public:
     Confirmation& confirmation() { return *m_confirmation; }
     RecordSaving& saving() { return *m_saving; }
     RecordRetrieval& retrieval() { return *m_retrieval; }
+    RecordRemoval& removal() { return *m_removal; }
+    KeywordSearch& search() { return *m_search; }
 
     void timer1Timer();
     void menHelpClick();
@@ -89,5 +92,6 @@ private:
     std::unique_ptr<Confirmation> m_confirmation;
     std::unique_ptr<RecordSaving> m_saving;
     std::unique_ptr<RecordRetrieval> m_retrieval;
+    std::unique_ptr<RecordRemoval> m_removal;
     std::unique_ptr<KeywordSearch> m_search;
 };

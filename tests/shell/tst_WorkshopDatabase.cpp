@@ -119,7 +119,8 @@ void tst_WorkshopDatabase::recordTableHasTheSearchIndexes()
                          "(file_number)",
                          "(record_date)",
                          "(record_time)",
-                         "(cover_count)"};
+                         "(cover_count)",
+                         "(seq)"};
     expected.sort();
     QCOMPARE(indexed, expected);
 }

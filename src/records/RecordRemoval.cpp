@@ -1,0 +1,101 @@
+#include "RecordRemoval.h"
+
+#include "PageSwitch.h"
+#include "RecordTable.h"
+#include "platform/ControlEvents.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+RecordRemoval::RecordRemoval(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages)
+    : m_form(form)
+    , m_buffers(buffers)
+    , m_pages(pages)
+{}
+
+void RecordRemoval::connectHandlers()
+{
+    QObject::connect(m_form.get<QAbstractButton>("CmdRemove"), &QAbstractButton::clicked,
+                     m_form.window, [this] { cmdRemoveClick(); });
+    QObject::connect(m_form.get<QAbstractButton>("CmdDelete"), &QAbstractButton::clicked,
+                     m_form.window, [this] { cmdDeleteClick(); });
+}
+
+int RecordRemoval::chosenFoundLine()
+{
+    const int line = ControlEvents::selectedRow(m_form.get<QListWidget>("List4"));
+    if (line < 0 || std::size_t(line) >= m_buffers.foundRows.size()) {
+        m_form.get<QLabel>("LabelGETmsg")
+            ->setText(QStringLiteral("Please choose a found record in the list first."));
+        return -1;
+    }
+    return line;
+}
+
+void RecordRemoval::answeredNo()
+{
+    m_form.get<QLabel>("LabelGETmsg")
+        ->setText(QStringLiteral("What function You want to do Now?\r\n") +
+                  m_form.services.clock.timeText());
+}
+
+void RecordRemoval::cmdRemoveClick()
+{
+    if (chosenFoundLine() < 0)
+        return;
+    if (!m_form.services.messages.askYesNo(QStringLiteral("Are you want to Remove?"),
+                                           m_form.window)) {
+        answeredNo();
+        return;
+    }
+    // The window keeps the record it shows; the entry area comes to the front with it.
+    m_form.get<QAbstractButton>("OptionShow")->setChecked(true);
+    m_pages.showWorkFrames(1);
+}
+
+void RecordRemoval::cmdDeleteClick()
+{
+    const int line = chosenFoundLine();
+    if (line < 0)
+        return;
+    if (!m_form.services.messages.askYesNo(QStringLiteral("Are you want to Delete This File?"),
+                                           m_form.window)) {
+        answeredNo();
+        return;
+    }
+    m_form.get<QAbstractButton>("OptionShow")->setChecked(true);
+    const Status deleted = deleteRecord(line);
+    if (!deleted)
+        m_form.get<QLabel>("LabelGETmsg")->setText(deleted.error());
+}
+
+Status RecordRemoval::deleteRecord(int line)
+{
+    auto* list = m_form.get<QListWidget>("List4");
+    const QString lineText = list->item(line)->text();
+    const Result<bool> deleted =
+        RecordTable(m_form.databasePath).remove(m_buffers.foundRows[std::size_t(line)]);
+    if (!deleted)
+        return Status::failure(
+            QStringLiteral("The record %1 was NOT deleted: %2.").arg(lineText, deleted.error()));
+    if (!deleted.value())
+        return Status::failure(QStringLiteral("The record %1 is no longer in the database; "
+                                              "another program may have deleted it.")
+                                   .arg(lineText));
+    {
+        auto* mirror = m_form.get<QComboBox>("ComboSame2");
+        const QSignalBlocker quietList(list);
+        const QSignalBlocker quietMirror(mirror);
+        delete list->takeItem(line);
+        mirror->removeItem(line);
+        ControlEvents::selectRow(list, -1);
+        mirror->setCurrentIndex(-1);
+        m_buffers.foundRows.erase(m_buffers.foundRows.begin() + line);
+    }
+    m_form.get<QLabel>("LabelGETmsg")
+        ->setText(QStringLiteral("Your Old Recodr:") + lineText + QStringLiteral("Have Deleted!!"));
+    return Status::success();
+}

@@ -1,0 +1,172 @@
+#include "SmallCatalogue.h"
+#include "platform/ControlEvents.h"
+#include "search/KeywordSearch.h"
+#include "search/RecordRetrieval.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+// Ten stored jobs of E32 M60_1 with the oil service; job n has licence "ABC_n" and, for the
+// ninth, no telephone (Null).
+void storeJobs(TestWorkshop& shop)
+{
+    for (int n = 1; n <= 10; ++n) {
+        QMap<int, QString> job{{33, "2"},
+                               {34, "1"},
+                               {35, QStringLiteral("ABC_%1").arg(n)},
+                               {37, "True"},
+                               {38, "False"},
+                               {39, "False"},
+                               {40, "Ann Lee"},
+                               {41, "555-0101"},
+                               {42, "0912"},
+                               {46, QStringLiteral("F000%1").arg(n)},
+                               {49, "0"},
+                               {50, "TOTAL:145x1.2=$174"}};
+        for (int box = 1; box <= 32; ++box)
+            job.insert(box, box == 3 || box == 5 ? "1" : "0");
+        if (n == 9)
+            job.remove(41);
+        shop.store(job);
+    }
+}
+
+void showAll(TestWorkshop& shop)
+{
+    shop.control<QAbstractButton>("OptionShow")->click();
+    shop.control<QAbstractButton>("CmdShowall")->click();
+}
+
+QListWidget* results(const TestWorkshop& shop)
+{
+    return shop.control<QListWidget>("List4");
+}
+} // namespace
+
+class tst_RecordRetrieval : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void lineBringsBackItsRecordWithItsReport();
+    void mirrorChoosesTheSameLine();
+    void okClosesTheResultList();
+    void dataNotFindLineRetrievesNothing();
+    void rowGoneMeanwhileIsReported();
+    void valuesTheControlsCannotTake();
+
+private:
+    std::unique_ptr<TestWorkshop> m_shop;
+};
+
+void tst_RecordRetrieval::init()
+{
+    m_shop = std::make_unique<TestWorkshop>();
+    QVERIFY(useSmallCatalogue(*m_shop));
+    storeJobs(*m_shop);
+}
+
+void tst_RecordRetrieval::lineBringsBackItsRecordWithItsReport()
+{
+    TestWorkshop& shop = *m_shop;
+    showAll(shop);
+    QVERIFY(results(shop)->item(8)->text().startsWith(QLatin1String("9.9-")));
+    ControlEvents::selectRow(results(shop), 8);
+    const RecordBuffers& buffers = shop.window->buffers();
+    QCOMPARE(buffers.storedData[0], QStringLiteral("9"));
+    QCOMPARE(buffers.storedData[41], QStringLiteral("**")); // Null
+    QCOMPARE(shop.control<QLineEdit>("Text4")->text(), QStringLiteral("**"));
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("ABC_9"));
+    QCOMPARE(shop.control<QComboBox>("Combo2")->currentText(), QStringLiteral("M60_1"));
+    QVERIFY(shop.control<QCheckBox>("Check3")->isChecked());
+    QVERIFY(shop.control<QCheckBox>("Check5")->isChecked());
+    QCOMPARE(buffers.recordData[35], QStringLiteral("ABC_9"));
+    QCOMPARE(buffers.recordData[50], QStringLiteral("TOTAL:145x1.2=$174"));
+    const QStringList report = linesOf(shop.control<QListWidget>("List2"));
+    QCOMPARE(report.size(), 23);
+    QCOMPARE(report.count(QStringLiteral("<TEL_Num>:**")), 1);
+    QCOMPARE(report.mid(20, 2),
+             QStringList({"3.Oil filter>>1x45=$45", "5.Oil service wage>>1.25x80=$100"}));
+
+    // Another line, then back: one report each time.
+    ControlEvents::selectRow(results(shop), 0);
+    QCOMPARE(buffers.storedData[0], QStringLiteral("1"));
+    ControlEvents::selectRow(results(shop), 8);
+    QCOMPARE(shop.control<QListWidget>("List2")->count(), 23);
+}
+
+void tst_RecordRetrieval::mirrorChoosesTheSameLine()
+{
+    TestWorkshop& shop = *m_shop;
+    showAll(shop);
+    auto* mirror = shop.control<QComboBox>("ComboSame2");
+    mirror->setCurrentIndex(4);
+    QCOMPARE(ControlEvents::selectedRow(results(shop)), 4);
+    QCOMPARE(shop.window->buffers().storedData[35], QStringLiteral("ABC_5"));
+    ControlEvents::selectRow(results(shop), 6);
+    QCOMPARE(mirror->currentIndex(), 6);
+    QCOMPARE(shop.window->buffers().storedData[35], QStringLiteral("ABC_7"));
+    QCOMPARE(shop.control<QListWidget>("List2")->count(), 23);
+}
+
+void tst_RecordRetrieval::okClosesTheResultList()
+{
+    TestWorkshop& shop = *m_shop;
+    showAll(shop);
+    ControlEvents::selectRow(results(shop), 2);
+    shop.control<QAbstractButton>("CmdGetOK")->click();
+    QVERIFY(!shop.control<QWidget>("Frame6")->isHidden());
+    QVERIFY(shop.control<QWidget>("Frame11")->isHidden());
+    QVERIFY(shop.control<QWidget>("Frame10")->isHidden());
+    QCOMPARE(results(shop)->count(), 0);
+    QCOMPARE(shop.control<QComboBox>("ComboSame2")->count(), 0);
+    QCOMPARE(shop.control<QListWidget>("List2")->count(), 0);
+    QVERIFY(shop.control<QWidget>("CmdDelete")->isEnabled()); // left as they were
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("ABC_3"));
+}
+
+void tst_RecordRetrieval::dataNotFindLineRetrievesNothing()
+{
+    TestWorkshop& shop = *m_shop;
+    shop.control<QAbstractButton>("OptionShow")->click();
+    shop.control<QLineEdit>("TextS1")->setText("nobody");
+    shop.control<QAbstractButton>("CmdSeekFind")->click();
+    shop.control<QLineEdit>("Text1")->setText("as it was");
+    ControlEvents::selectRow(results(shop), 0);
+    QCOMPARE(shop.control<QLabel>("LabelGETmsg")->text(),
+             QStringLiteral("Please choose a found record first."));
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("as it was"));
+}
+
+void tst_RecordRetrieval::rowGoneMeanwhileIsReported()
+{
+    TestWorkshop& shop = *m_shop;
+    showAll(shop);
+    ControlEvents::selectRow(results(shop), 1);
+    const QStringList report = linesOf(shop.control<QListWidget>("List2"));
+    QVERIFY(shop.sql("DELETE FROM CustomData WHERE seq = 4"));
+    ControlEvents::selectRow(results(shop), 3);
+    QVERIFY(shop.control<QLabel>("LabelGETmsg")->text().contains("no longer in the database"));
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("ABC_2"));
+    QCOMPARE(linesOf(shop.control<QListWidget>("List2")), report);
+}
+
+void tst_RecordRetrieval::valuesTheControlsCannotTake()
+{
+    TestWorkshop& shop = *m_shop;
+    QVERIFY(shop.sql("UPDATE CustomData SET car_type = NULL, engine_type = 'M60', "
+                     "oil_service = '**', item_03 = 'yes' WHERE seq = 2"));
+    showAll(shop);
+    ControlEvents::selectRow(results(shop), 1);
+    QCOMPARE(shop.control<QComboBox>("Combo1")->currentIndex(), -1);
+    QCOMPARE(shop.control<QComboBox>("Combo2")->currentIndex(), -1);
+    QVERIFY(!shop.control<QAbstractButton>("Option1")->isChecked());
+    QVERIFY(!shop.control<QCheckBox>("Check3")->isChecked());
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("ABC_2"));
+    QCOMPARE(shop.control<QListWidget>("List2")->item(7)->text(), QStringLiteral("<CarType>:"));
+}
+
+QTEST_MAIN(tst_RecordRetrieval)
+#include "tst_RecordRetrieval.moc"
