@@ -74,6 +74,24 @@ CREATE INDEX CustomData_cover_count ON CustomData (cover_count);
 -- counted over it.
 CREATE INDEX CustomData_order ON CustomData (seq);
 
+-- How many rows a value of each index finds, in a table of 100,000 jobs: the
+-- engine then looks a search up through its most telling field (a name before
+-- a city). Real counts from ANALYZE replace these if anyone runs it.
+ANALYZE;
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_licence_name', '100000 3 3');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_distance', '100000 2');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_customer_name', '100000 3');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_telephone', '100000 3');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_mobile', '100000 3');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_city', '100000 2000');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_address', '100000 10');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_identity_no', '100000 3');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_file_number', '100000 1');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_record_date', '100000 100');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_record_time', '100000 5');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_cover_count', '100000 25000');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', 'CustomData_order', '100000 1');
+
 -- E28 body, M20 six cylinder, belt driven camshaft
 CREATE TABLE "E28M20_ENG" (
   item_no INTEGER PRIMARY KEY,

@@ -33,6 +33,21 @@ RECORD_TAIL = (
     "address", "identity_no", "file_number", "record_date",
     "record_time", "cover_count", "total_line",
 )
+STATISTICS = (
+    ("CustomData_licence_name", "100000 3 3"),
+    ("CustomData_distance", "100000 2"),
+    ("CustomData_customer_name", "100000 3"),
+    ("CustomData_telephone", "100000 3"),
+    ("CustomData_mobile", "100000 3"),
+    ("CustomData_city", "100000 2000"),
+    ("CustomData_address", "100000 10"),
+    ("CustomData_identity_no", "100000 3"),
+    ("CustomData_file_number", "100000 1"),
+    ("CustomData_record_date", "100000 100"),
+    ("CustomData_record_time", "100000 5"),
+    ("CustomData_cover_count", "100000 25000"),
+    ("CustomData_order", "100000 1"),
+)
 INDEXED = (
     "distance", "customer_name", "telephone", "mobile", "city", "address",
     "identity_no", "file_number", "record_date", "record_time", "cover_count",
@@ -338,6 +353,14 @@ def record_table():
     out.append("-- A narrow copy of the table order: the positions of found records are")
     out.append("-- counted over it.")
     out.append("CREATE INDEX CustomData_order ON CustomData (seq);")
+    out.append("")
+    out.append("-- How many rows a value of each index finds, in a table of 100,000 jobs: the")
+    out.append("-- engine then looks a search up through its most telling field (a name before")
+    out.append("-- a city). Real counts from ANALYZE replace these if anyone runs it.")
+    out.append("ANALYZE;")
+    for index, stat in STATISTICS:
+        out.append("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('CustomData', '%s', '%s');"
+                   % (index, stat))
     return out
 
 

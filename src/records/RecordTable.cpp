@@ -218,40 +218,81 @@ RecordTable::findByKeywords(const QString& rule, const std::vector<KeywordCompar
         return R::failure(names.error());
     const QStringList& column = names.value();
     const QString seq = column.at(0);
-
-    QString condition = rule;
-    for (std::size_t i = 0; i < comparisons.size(); ++i) {
-        const int ordinal = comparisons[i].column;
-        if (ordinal < 0 || ordinal >= FieldSlots::Count)
+    const QString table = session.quotedTable(TableName);
+    for (const KeywordComparison& comparison : comparisons) {
+        if (comparison.column < 0 || comparison.column >= FieldSlots::Count)
             return R::failure(QStringLiteral("no such field"));
+    }
+    // The rule over "field = ?" comparisons.
+    QString condition = rule;
+    for (const KeywordComparison& comparison : comparisons) {
         // The sequence number is compared as text, like every other field.
-        const QString field =
-            ordinal == 0 ? QStringLiteral("CAST(%1 AS TEXT)").arg(seq) : column.at(ordinal);
+        const QString field = comparison.column == 0 ? QStringLiteral("CAST(%1 AS TEXT)").arg(seq)
+                                                     : column.at(comparison.column);
         condition = condition.arg(field + QStringLiteral(" = ?"));
     }
-    const QString table = session.quotedTable(TableName);
-    // The hits come from the indexes; their positions are counted over the stretches of the
-    // table between one hit and the next, and added up.
-    QSqlQuery query = session.query();
-    query.prepare(
-        QStringLiteral(
-            "WITH hits AS (SELECT %1 AS seq FROM %2 WHERE %3 ORDER BY %1 LIMIT %4), "
-            "stretches AS (SELECT h.seq, (SELECT count(*) FROM %2 t WHERE t.%1 <= h.seq AND "
-            "(h.previous IS NULL OR t.%1 > h.previous)) AS rows_up_to "
-            "FROM (SELECT seq, LAG(seq) OVER (ORDER BY seq) AS previous FROM hits) h) "
-            "SELECT SUM(s.rows_up_to) OVER (ORDER BY s.seq), r.%1, r.%5, r.%6 "
-            "FROM stretches s JOIN %2 r ON r.%1 = s.seq ORDER BY s.seq")
-            .arg(seq, table, condition, QString::number(limit), column.at(FieldSlots::RecordDate),
-                 column.at(FieldSlots::Licence)));
-    for (const KeywordComparison& comparison : comparisons)
-        query.addBindValue(nonNullText(comparison.keyword));
-    if (!session.exec(query))
+    const auto bindKeywords = [&](QSqlQuery& query) {
+        for (const KeywordComparison& comparison : comparisons)
+            query.addBindValue(nonNullText(comparison.keyword));
+    };
+    const auto readFound = [](QSqlQuery& query) {
+        std::vector<FoundRecord> found;
+        while (query.next())
+            found.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(),
+                             query.value(2).toString(), query.value(3).toString()});
+        return found;
+    };
+    const QString date = column.at(FieldSlots::RecordDate);
+    const QString licence = column.at(FieldSlots::Licence);
+
+    // The hits (the first `limit` rows in table order that the rule finds), with their positions:
+    // these are counted over the stretches of the table between one hit and the next, through
+    // the narrow index of the table order, and added up.
+    const auto positioned = [&](const QString& hits) -> Result<std::vector<FoundRecord>> {
+        QSqlQuery query = session.query();
+        query.prepare(
+            QStringLiteral(
+                "WITH hits AS (%3), "
+                "stretches AS (SELECT h.seq, (SELECT count(*) FROM %2 t WHERE t.%1 <= h.seq AND "
+                "t.%1 > h.previous) AS rows_up_to FROM (SELECT seq, LAG(seq, 1, "
+                "(SELECT MIN(%1) - 1 FROM %2)) OVER (ORDER BY seq) AS previous FROM hits) h) "
+                "SELECT SUM(s.rows_up_to) OVER (ORDER BY s.seq), r.%1, r.%4, r.%5 "
+                "FROM stretches s JOIN %2 r ON r.%1 = s.seq ORDER BY s.seq")
+                .arg(seq, table, hits, date, licence));
+        bindKeywords(query);
+        if (!session.exec(query))
+            return R::failure(session.error());
+        return R::success(readFound(query));
+    };
+
+    // Where the keywords match many rows, the first hits lie among the first rows of the table,
+    // which are read in order first; the reading stops at the last hit wanted (the rows come
+    // from the inner query in table order, so the outer one needs no sort of its own).
+    constexpr int FirstRows = 2000;
+    QStringList fields{seq};
+    for (const KeywordComparison& comparison : comparisons) {
+        if (!fields.contains(column.at(comparison.column)))
+            fields << column.at(comparison.column);
+    }
+    Result<std::vector<FoundRecord>> found = positioned(
+        QStringLiteral("SELECT %1 AS seq FROM (SELECT %5 FROM %2 ORDER BY %1 LIMIT %6) f "
+                       "WHERE %3 LIMIT %4")
+            .arg(seq, table, condition, QString::number(limit), fields.join(QStringLiteral(", ")),
+                 QString::number(FirstRows)));
+    if (!found || int(found.value().size()) >= limit)
+        return found;
+    QSqlQuery size = session.query();
+    if (!session.exec(size, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) s")
+                                .arg(table, QString::number(FirstRows + 1))))
         return R::failure(session.error());
-    std::vector<FoundRecord> found;
-    while (query.next())
-        found.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(),
-                         query.value(2).toString(), query.value(3).toString()});
-    return R::success(std::move(found));
+    size.next();
+    if (size.value(0).toInt() <= FirstRows)
+        return found; // the whole table was read
+    size.finish();
+
+    // Else the indexes find the hits.
+    return positioned(QStringLiteral("SELECT %1 AS seq FROM %2 WHERE %3 ORDER BY %1 LIMIT %4")
+                          .arg(seq, table, condition, QString::number(limit)));
 }
 
 Result<std::vector<FoundRecord>> RecordTable::listFirst(int limit) const

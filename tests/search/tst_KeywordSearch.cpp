@@ -65,6 +65,8 @@ private Q_SLOTS:
     void emptyFirstKeywordAsksForOne();
     void fieldListTypedOverComparesTheSequenceNumber();
     void tablesBeyondSixteenBits();
+    void manyMatchesListTheFirstHitsInTableOrder_data();
+    void manyMatchesListTheFirstHitsInTableOrder();
     void searchingNeverWrites();
 
 private:
@@ -313,6 +315,43 @@ void tst_KeywordSearch::tablesBeyondSixteenBits()
     QCOMPARE(linesOf(shop.control<QListWidget>("List4")), QStringList{"39999.39999-(L39999)"});
     ControlEvents::selectRow(shop.control<QListWidget>("List4"), 0);
     QCOMPARE(shop.window->buffers().storedData[40], QStringLiteral("C39999"));
+}
+
+void tst_KeywordSearch::manyMatchesListTheFirstHitsInTableOrder_data()
+{
+    // Row i of 3000 is a hit when i % every == 0 and i >= from; rows 1 to 3 are deleted, so
+    // positions are three less than the row numbers.
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("from");
+    QTest::newRow("every other row") << 2 << 1;
+    QTest::newRow("every tenth row from row 1500 on") << 10 << 1500;
+}
+
+void tst_KeywordSearch::manyMatchesListTheFirstHitsInTableOrder()
+{
+    QFETCH(int, every);
+    QFETCH(int, from);
+    TestWorkshop& shop = *m_shop;
+    QVERIFY(shop.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < 3000) INSERT INTO CustomData "
+                                    "(customer_name, city) SELECT 'C' || i, CASE WHEN i %% %1 = 0 "
+                                    "AND i >= %2 THEN 'Rome' ELSE 'Oslo' END FROM n")
+                         .arg(every)
+                         .arg(from)
+                         .replace(QLatin1String("%%"), QLatin1String("%"))));
+    QVERIFY(shop.sql("DELETE FROM CustomData WHERE seq IN (1, 2, 3)"));
+    choose(shop, "Options2"); // name OR city
+    shop.control<QLineEdit>("TextS1")->setText("C5");
+    shop.control<QLineEdit>("TextS2")->setText("Rome");
+    find(shop);
+    QList<int> expected{2}; // row 5, by its name
+    for (int i = 4; i <= 3000 && expected.size() < 101; ++i) {
+        if (i % every == 0 && i >= from && i != 5)
+            expected << i - 3;
+    }
+    std::sort(expected.begin(), expected.end());
+    expected = expected.mid(0, 101);
+    QCOMPARE(positionsFound(shop), expected);
 }
 
 void tst_KeywordSearch::searchingNeverWrites()

@@ -80,7 +80,8 @@ void tst_WorkshopDatabase::newFileHasTheRecordTableAndSevenItemTables()
     DbSession session(m_path, DbSession::Access::ReadOnly);
     QVERIFY(session.isOpen());
     QStringList tables = session.database().tables();
-    tables.removeAll(QStringLiteral("sqlite_sequence"));
+    tables.removeIf(
+        [](const QString& table) { return table.startsWith(QLatin1String("sqlite_")); });
     QStringList expected = ModelRange::itemTables();
     expected.append(QStringLiteral("CustomData"));
     tables.sort();
