@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Garvex and runs every test headless through CTest.
+# The printing test prints through a real CUPS queue: a print daemon is started for the run
+# (unless one runs already), a PDF queue is added, and both are taken away again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-scripts/packages.sh poppler-utils
+scripts/packages.sh poppler-utils cups printer-driver-cups-pdf
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+queue=GarvexPDF
+started_daemon=""
+cleanup() {
+    "${as_root[@]}" lpadmin -x "$queue" 2>/dev/null || true
+    if [[ -n $started_daemon && -f /run/cups/cupsd.pid ]]; then
+        "${as_root[@]}" kill "$(cat /run/cups/cupsd.pid)" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+if ! lpstat -r 2>/dev/null | grep -qx "scheduler is running"; then
+    "${as_root[@]}" cupsd
+    started_daemon=yes
+fi
+for _ in $(seq 1 40); do
+    # Without pdftocairo as the renderer, the PDFs of a cups-pdf queue carry no readable text.
+    if "${as_root[@]}" lpadmin -p "$queue" -E -v cups-pdf:/ \
+        -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftocairo \
+        -o TitlePref-default=1 -o Label-default=0 2>/dev/null; then
+        export GARVEX_CUPS_QUEUE=$queue
+        export GARVEX_CUPS_OUTPUT=$HOME/PDF
+        break
+    fi
+    sleep 0.25
+done
+[[ -n ${GARVEX_CUPS_QUEUE:-} ]] || echo "No CUPS queue could be set up; the printing test is skipped."
 
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"

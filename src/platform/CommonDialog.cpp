@@ -1,6 +1,7 @@
 #include "CommonDialog.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -41,4 +42,17 @@ bool CommonDialog::setUpPrinter(QPrinter& printer, QWidget* parent)
         return takeScripted(m_printerSetups, false);
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> CommonDialog::chooseFileToSave(const QString& title,
+                                                      const QString& suggestion,
+                                                      const QString& filter, QWidget* parent)
+{
+    ++m_fileDialogs;
+    if (m_scripted)
+        return takeScripted<std::optional<QString>>(m_files, std::nullopt);
+    const QString path = QFileDialog::getSaveFileName(parent, title, suggestion, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }

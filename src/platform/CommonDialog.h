@@ -16,21 +16,28 @@ public:
     std::optional<QFont> chooseFont(const QFont& current, QWidget* parent = nullptr);
     std::optional<QColor> chooseColor(const QColor& current, QWidget* parent = nullptr);
     bool setUpPrinter(QPrinter& printer, QWidget* parent = nullptr);
+    // A file to write, asked with a title and a suggested name; nothing when cancelled.
+    std::optional<QString> chooseFileToSave(const QString& title, const QString& suggestion,
+                                            const QString& filter, QWidget* parent = nullptr);
 
     void setScripted(bool scripted) { m_scripted = scripted; }
     void setNextFont(std::optional<QFont> font) { m_fonts.enqueue(std::move(font)); }
     void setNextColor(std::optional<QColor> color) { m_colors.enqueue(std::move(color)); }
     void setNextPrinterSetup(bool accepted) { m_printerSetups.enqueue(accepted); }
+    void setNextFileToSave(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
     int fontDialogsShown() const { return m_fontDialogs; }
     int colorDialogsShown() const { return m_colorDialogs; }
     int printerDialogsShown() const { return m_printerDialogs; }
+    int fileDialogsShown() const { return m_fileDialogs; }
 
 private:
     bool m_scripted = false;
     QQueue<std::optional<QFont>> m_fonts;
     QQueue<std::optional<QColor>> m_colors;
     QQueue<bool> m_printerSetups;
+    QQueue<std::optional<QString>> m_files;
     int m_fontDialogs = 0;
     int m_colorDialogs = 0;
     int m_printerDialogs = 0;
+    int m_fileDialogs = 0;
 };

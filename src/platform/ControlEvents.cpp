@@ -113,6 +113,11 @@ void onClick(QWidget* control, const Handler& handler)
     new EventHook(control, QEvent::MouseButtonRelease, handler);
 }
 
+void onPressed(QAbstractButton* button, const Handler& handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler](bool) { handler(); });
+}
+
 void onChosen(QAction* entry, const Handler& handler)
 {
     QObject::connect(entry, &QAction::triggered, entry, [entry, handler](bool checked) {

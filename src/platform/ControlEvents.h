@@ -41,6 +41,9 @@ void onMouseMove(QWidget* control, const Handler& handler);
 // A click on the control's own area (not on its children).
 void onClick(QWidget* control, const Handler& handler);
 
+// A command button pressed by the operator.
+void onPressed(QAbstractButton* button, const Handler& handler);
+
 // A menu entry chosen by the operator. An entry with a checkmark does not change its own mark:
 // the handler (or what it calls) sets it.
 void onChosen(QAction* entry, const Handler& handler);

@@ -34,6 +34,12 @@ void Printer::setInstalledForTest(QList<InstalledPrinter> printers)
     m_current.clear();
 }
 
+void Printer::useSystemPrinters()
+{
+    m_testPrinters.reset();
+    m_current.clear();
+}
+
 bool Printer::hasPrinter() const
 {
     return !m_current.isEmpty();
@@ -58,6 +64,16 @@ bool Printer::selectDefault()
     const QList<InstalledPrinter> printers = installed();
     for (const InstalledPrinter& printer : printers) {
         if (printer.isDefault)
+            return select(printer.name);
+    }
+    return false;
+}
+
+bool Printer::selectFirstPortrait()
+{
+    const QList<InstalledPrinter> printers = installed();
+    for (const InstalledPrinter& printer : printers) {
+        if (printer.orientation == QPageLayout::Portrait)
             return select(printer.name);
     }
     return false;
@@ -117,9 +133,10 @@ void Printer::prepareOutput()
     }
 }
 
-bool Printer::endDocument(QString* error)
+bool Printer::endDocument(QString* error, const QString& documentName)
 {
     const QStringList lines = std::exchange(m_lines, {});
+    m_lastLines = lines;
     m_lastPages = 0;
     if (m_pdfPath.isEmpty() && !hasPrinter()) {
         if (error)
@@ -127,6 +144,7 @@ bool Printer::endDocument(QString* error)
         return false;
     }
     prepareOutput();
+    m_printer->setDocName(documentName);
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         if (error) {

@@ -35,6 +35,9 @@ public:
     bool select(const QString& name);
     // Makes the system's default printer current; false when there is none.
     bool selectDefault();
+    // Makes the first installed printer, in the system's order, whose page orientation is
+    // portrait the current one; false (and no change) when none is.
+    bool selectFirstPortrait();
 
     // Settings of the current printer. Each returns false when the printer refuses the value.
     bool setOrientation(QPageLayout::Orientation orientation);
@@ -51,15 +54,19 @@ public:
     // Prints a text and ends the line; carriage return and line feed inside start new lines.
     void printLine(const QString& text = QString());
     const QStringList& pendingLines() const { return m_lines; }
-    // Lays out the collected lines and hands the job over. False with a reason on failure.
-    bool endDocument(QString* error = nullptr);
+    // Lays out the collected lines and hands the job over, under the given document name (the
+    // name the print queue shows). False with a reason on failure.
+    bool endDocument(QString* error = nullptr, const QString& documentName = QString());
     int pagesOfLastDocument() const { return m_lastPages; }
+    // The lines of the last document handed over.
+    const QStringList& linesOfLastDocument() const { return m_lastLines; }
 
     // Sends documents to a PDF file instead of the current printer (no printer installed, tests).
     void setPdfOutput(const QString& path) { m_pdfPath = path; }
     QString pdfOutput() const { return m_pdfPath; }
-    // Tests list their own printers instead of the system's.
+    // Tests list their own printers instead of the system's, or go back to the system's.
     void setInstalledForTest(QList<InstalledPrinter> printers);
+    void useSystemPrinters();
 
     // The device, for the system's printer set-up dialog.
     QPrinter& device() { return *m_printer; }
@@ -75,5 +82,6 @@ private:
     QColor m_textColor = Qt::black;
     QColor m_fillColor = Qt::white;
     QStringList m_lines;
+    QStringList m_lastLines;
     int m_lastPages = 0;
 };

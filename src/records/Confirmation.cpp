@@ -28,8 +28,7 @@ Confirmation::Confirmation(const FormContext& form, RecordBuffers& buffers, Reco
 
 void Confirmation::connectHandlers()
 {
-    QObject::connect(m_form.get<QAbstractButton>("Command1"), &QAbstractButton::clicked,
-                     m_form.window, [this] { command1Click(); });
+    ControlEvents::onPressed(m_form.get<QAbstractButton>("Command1"), [this] { command1Click(); });
 }
 
 void Confirmation::command1Click()

@@ -18,10 +18,10 @@ RecordRemoval::RecordRemoval(const FormContext& form, RecordBuffers& buffers, Pa
 
 void RecordRemoval::connectHandlers()
 {
-    QObject::connect(m_form.get<QAbstractButton>("CmdRemove"), &QAbstractButton::clicked,
-                     m_form.window, [this] { cmdRemoveClick(); });
-    QObject::connect(m_form.get<QAbstractButton>("CmdDelete"), &QAbstractButton::clicked,
-                     m_form.window, [this] { cmdDeleteClick(); });
+    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdRemove"),
+                             [this] { cmdRemoveClick(); });
+    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdDelete"),
+                             [this] { cmdDeleteClick(); });
 }
 
 int RecordRemoval::chosenFoundLine()

@@ -22,14 +22,10 @@ RecordSaving::RecordSaving(const FormContext& form, RecordBuffers& buffers, Page
 
 void RecordSaving::connectHandlers()
 {
-    const auto onClick = [this](const char* name, void (RecordSaving::*handler)()) {
-        QObject::connect(m_form.get<QAbstractButton>(QLatin1String(name)),
-                         &QAbstractButton::clicked, m_form.window,
-                         [this, handler] { (this->*handler)(); });
-    };
-    onClick("CmdSaveNew", &RecordSaving::cmdSaveNewClick);
-    onClick("CmdSaveOld", &RecordSaving::cmdSaveOldClick);
-    onClick("CmdNoSaveADD", &RecordSaving::cmdNoSaveAddClick);
+    using ControlEvents::onPressed;
+    onPressed(m_form.get<QAbstractButton>("CmdSaveNew"), [this] { cmdSaveNewClick(); });
+    onPressed(m_form.get<QAbstractButton>("CmdSaveOld"), [this] { cmdSaveOldClick(); });
+    onPressed(m_form.get<QAbstractButton>("CmdNoSaveADD"), [this] { cmdNoSaveAddClick(); });
     ControlEvents::onChosen(m_form.get<QAction>("menAddfile"), [this] { menAddfileClick(); });
 }
 

@@ -25,10 +25,10 @@ void KeywordSearch::connectHandlers()
     onSwitchedOn(m_form.get<QAbstractButton>("Options3"), [this] { options3Click(); });
     onSwitchedOn(m_form.get<QAbstractButton>("Options4"), [this] { options4Click(); });
     onSwitchedOn(m_form.get<QAbstractButton>("Options5"), [this] { options5Click(); });
-    QObject::connect(m_form.get<QAbstractButton>("CmdSeekFind"), &QAbstractButton::clicked,
-                     m_form.window, [this] { cmdSeekFindClick(); });
-    QObject::connect(m_form.get<QAbstractButton>("CmdShowall"), &QAbstractButton::clicked,
-                     m_form.window, [this] { cmdShowallClick(); });
+    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdSeekFind"),
+                             [this] { cmdSeekFindClick(); });
+    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdShowall"),
+                             [this] { cmdShowallClick(); });
 }
 
 void KeywordSearch::cmdSeekFindClick()

@@ -24,13 +24,13 @@ RecordRetrieval::RecordRetrieval(const FormContext& form, RecordBuffers& buffers
 
 void RecordRetrieval::connectHandlers()
 {
+    using ControlEvents::onPressed;
     using ControlEvents::onSelectionChanged;
     onSelectionChanged(m_form.get<QListWidget>("List4"), [this] { list4Click(); });
     onSelectionChanged(m_form.get<QComboBox>("ComboSame2"), [this] { comboSame2Click(); });
     onSelectionChanged(m_form.get<QListWidget>("List3"), [this] { list3Click(); });
     onSelectionChanged(m_form.get<QComboBox>("ComboSame1"), [this] { comboSame1Click(); });
-    QObject::connect(m_form.get<QAbstractButton>("CmdGetOK"), &QAbstractButton::clicked,
-                     m_form.window, [this] { cmdGetOkClick(); });
+    onPressed(m_form.get<QAbstractButton>("CmdGetOK"), [this] { cmdGetOkClick(); });
 }
 
 void RecordRetrieval::list4Click()

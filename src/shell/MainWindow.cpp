@@ -19,6 +19,7 @@
 #include "records/RecordForm.h"
 #include "records/RecordRemoval.h"
 #include "records/RecordSaving.h"
+#include "report/PrintMode.h"
 #include "search/KeywordSearch.h"
 #include "search/RecordRetrieval.h"
 
@@ -114,6 +115,7 @@ void MainWindow::createProcedures()
     m_retrieval = std::make_unique<RecordRetrieval>(form, m_buffers, *m_recordForm, *m_confirmation,
                                                     *m_search);
     m_removal = std::make_unique<RecordRemoval>(form, m_buffers, *m_modes);
+    m_printMode = std::make_unique<PrintMode>(form);
 
     m_modes->connectHandlers();
     m_costSummary->connectHandlers();
@@ -125,6 +127,7 @@ void MainWindow::createProcedures()
     m_saving->connectHandlers();
     m_retrieval->connectHandlers();
     m_removal->connectHandlers();
+    m_printMode->connectHandlers();
     connect(control<QTimer>(QStringLiteral("Timer1")), &QTimer::timeout, this,
             [this] { timer1Timer(); });
     ControlEvents::onChosen(control<QAction>(QStringLiteral("menHelp")),
@@ -157,15 +160,7 @@ void MainWindow::choosePrinter()
 {
     // The first installed printer that prints portrait, else the system's default printer.
     Printer& printer = m_services.printer;
-    bool chosen = false;
-    for (const InstalledPrinter& installed : printer.installed()) {
-        if (installed.orientation == QPageLayout::Portrait) {
-            chosen = printer.select(installed.name);
-            break;
-        }
-    }
-    if (!chosen)
-        chosen = printer.selectDefault();
+    const bool chosen = printer.selectFirstPortrait() || printer.selectDefault();
     // A machine without a printer starts all the same; printing says so when asked.
     if (chosen)
         printer.setColorMode(QPrinter::Color);

@@ -13,6 +13,7 @@ class CostSummary;
 class FileNumbering;
 class KeywordSearch;
 class ModelSelection;
+class PrintMode;
 class RecordForm;
 class RecordRemoval;
 class RecordRetrieval;
@@ -59,6 +60,7 @@ public:
     RecordRetrieval& retrieval() { return *m_retrieval; }
     RecordRemoval& removal() { return *m_removal; }
     KeywordSearch& search() { return *m_search; }
+    PrintMode& printMode() { return *m_printMode; }
 
     void timer1Timer();
     void menHelpClick();
@@ -93,5 +95,6 @@ private:
     std::unique_ptr<RecordSaving> m_saving;
     std::unique_ptr<RecordRetrieval> m_retrieval;
     std::unique_ptr<RecordRemoval> m_removal;
+    std::unique_ptr<PrintMode> m_printMode;
     std::unique_ptr<KeywordSearch> m_search;
 };
