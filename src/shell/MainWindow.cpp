@@ -19,6 +19,7 @@
 #include "records/RecordForm.h"
 #include "records/RecordRemoval.h"
 #include "records/RecordSaving.h"
+#include "records/RecordTable.h"
 #include "report/PrintMode.h"
 #include "search/KeywordSearch.h"
 #include "search/RecordRetrieval.h"
@@ -169,11 +170,17 @@ void MainWindow::choosePrinter()
 void MainWindow::checkDatabase()
 {
     const DatabaseFile::Status status = WorkshopDatabase::prepare(m_services.folder());
-    if (!status.usable())
-        m_services.messages.inform(
-            status.message + QStringLiteral("\r\nGarvex works on without stored records until "
-                                            "the file is mended or moved away."),
-            this);
+    if (status.usable())
+        return;
+    const bool recordsReadable = status.state == DatabaseFile::State::Incomplete &&
+                                 !status.faultyTables.contains(RecordTable::TableName);
+    m_services.messages.inform(
+        status.message + (recordsReadable
+                              ? QStringLiteral("\r\nThe models of those tables cannot be costed "
+                                               "until the file is mended.")
+                              : QStringLiteral("\r\nGarvex works on without stored records "
+                                               "until the file is mended or moved away.")),
+        this);
 }
 
 void MainWindow::fillSearchFieldLists()

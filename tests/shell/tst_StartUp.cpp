@@ -24,7 +24,8 @@ private Q_SLOTS:
     void loadShowsTheNextFileNumberDateAndTime();
     void printerChoice_data();
     void printerChoice();
-    void foreignDatabaseIsReportedUntouchedAndTheWindowStillLoads();
+    void unusableDatabaseIsReportedUntouchedAndTheWindowStillLoads_data();
+    void unusableDatabaseIsReportedUntouchedAndTheWindowStillLoads();
     void clockShowsTimeThenDate();
     void helpOpensTheHelpFileOrNamesTheMissingPath();
 };
@@ -121,23 +122,45 @@ void tst_StartUp::printerChoice()
     QCOMPARE(shop.control<QLabel>("LabelNum2")->text(), QStringLiteral("ADD_Save_mode"));
 }
 
-void tst_StartUp::foreignDatabaseIsReportedUntouchedAndTheWindowStillLoads()
+void tst_StartUp::unusableDatabaseIsReportedUntouchedAndTheWindowStillLoads_data()
 {
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("consequence");
+    QTest::addColumn<QString>("fileNumber");
+    QTest::newRow("not a database") << true << "not a database"
+                                    << "without stored records"
+                                    << "";
+    QTest::newRow("an item table missing") << false << "\"E30M40_ENG\" is missing"
+                                           << "cannot be costed"
+                                           << "F0001";
+}
+
+void tst_StartUp::unusableDatabaseIsReportedUntouchedAndTheWindowStillLoads()
+{
+    QFETCH(bool, foreign);
+    QFETCH(QString, problem);
+    QFETCH(QString, consequence);
+    QFETCH(QString, fileNumber);
     TestWorkshop shop(false);
     const QString path = shop.databasePath();
-    {
+    if (foreign) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("customer list, not a database\n");
+    } else {
+        QVERIFY(WorkshopDatabase::prepare(shop.dir.path()).usable());
+        QVERIFY(shop.sql("DROP TABLE E30M40_ENG"));
     }
+    const QByteArray before = fingerprint(path);
     shop.loadWindow();
     QCOMPARE(shop.services.messages.notices().size(), 1);
-    QVERIFY(shop.services.messages.notices().first().contains(path));
-    QVERIFY(shop.services.messages.notices().first().contains(QLatin1String("not a database")));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("customer list, not a database\n"));
-    QCOMPARE(shop.control<QLabel>("LabelCon_Num")->text(), QString());
+    const QString notice = shop.services.messages.notices().first();
+    QVERIFY(notice.contains(path));
+    QVERIFY2(notice.contains(problem), qPrintable(notice));
+    QVERIFY2(notice.contains(consequence), qPrintable(notice));
+    QCOMPARE(fingerprint(path), before);
+    QCOMPARE(shop.control<QLabel>("LabelCon_Num")->text(), fileNumber);
     QCOMPARE(shop.control<QLabel>("LabelNum2")->text(), QStringLiteral("ADD_Save_mode"));
 }
 
