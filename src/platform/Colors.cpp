@@ -13,19 +13,11 @@ QColor colorFromBgr(quint32 bgr)
             return palette.color(QPalette::Base);
         case 8:
             return palette.color(QPalette::Text);
-        case 10:
-            return palette.color(QPalette::Window);
-        default:
+        default: // 10, the active border, and anything else: the window's own colour
             return palette.color(QPalette::Window);
         }
     }
     return QColor(int(bgr & 0xFFu), int((bgr >> 8) & 0xFFu), int((bgr >> 16) & 0xFFu));
-}
-
-quint32 bgrFromColor(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    return quint32(rgb.red()) | (quint32(rgb.green()) << 8) | (quint32(rgb.blue()) << 16);
 }
 
 void setForeColour(QWidget* widget, const QColor& colour)

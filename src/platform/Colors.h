@@ -5,7 +5,6 @@
 // Colours of the design are written as 0xBBGGRR. A value with 0x80 in the top byte names a
 // system colour by its index instead (5 window background, 8 window text, 10 active border).
 QColor colorFromBgr(quint32 bgr);
-quint32 bgrFromColor(const QColor& color);
 
 class QWidget;
 // The text colour of a control (its caption, text or list entries).

@@ -20,8 +20,6 @@ enum class ControlKind {
     MenuEntry,
 };
 
-QString controlKindName(ControlKind kind);
-
 struct FontSpec {
     QString family{}; // empty: the form's font
     qreal points = 0;

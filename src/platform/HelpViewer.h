@@ -17,7 +17,6 @@ public:
     // In scripted mode the file is checked and recorded but no window opens.
     void setScripted(bool scripted) { m_scripted = scripted; }
     const QStringList& shownFiles() const { return m_shown; }
-    QTextBrowser* window() const { return m_browser; }
 
 private:
     bool m_scripted = false;

@@ -7,10 +7,6 @@ class LineShape : public QWidget {
 public:
     LineShape(QPoint from, QPoint to, int width, QWidget* parent);
 
-    QPoint from() const { return m_from; }
-    QPoint to() const { return m_to; }
-    int lineWidth() const { return m_width; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

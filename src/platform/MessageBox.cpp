@@ -39,9 +39,3 @@ void MessageBox::inform(const QString& text, QWidget* parent)
     QMessageBox box(QMessageBox::Warning, m_title, displayText(text), QMessageBox::Ok, parent);
     box.exec();
 }
-
-void MessageBox::clearRecord()
-{
-    m_questions.clear();
-    m_notices.clear();
-}

@@ -21,12 +21,9 @@ public:
     QString title() const { return m_title; }
 
     void setScripted(bool scripted) { m_scripted = scripted; }
-    bool isScripted() const { return m_scripted; }
     void setNextAnswer(bool yes) { m_answers.enqueue(yes); }
-    int pendingAnswers() const { return int(m_answers.size()); }
     const QStringList& questions() const { return m_questions; }
     const QStringList& notices() const { return m_notices; }
-    void clearRecord();
 
     // Prompts use carriage return and line feed between lines; the box shows them as lines.
     static QString displayText(const QString& prompt);
