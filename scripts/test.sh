@@ -10,9 +10,11 @@ scripts/packages.sh poppler-utils cups printer-driver-cups-pdf
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 queue=GarvexPDF
+queue2=GarvexPDF2
 started_daemon=""
 cleanup() {
     "${as_root[@]}" lpadmin -x "$queue" 2>/dev/null || true
+    "${as_root[@]}" lpadmin -x "$queue2" 2>/dev/null || true
     if [[ -n $started_daemon && -f /run/cups/cupsd.pid ]]; then
         "${as_root[@]}" kill "$(cat /run/cups/cupsd.pid)" 2>/dev/null || true
     fi
@@ -34,6 +36,12 @@ for _ in $(seq 1 40); do
     sleep 0.25
 done
 [[ -n ${GARVEX_CUPS_QUEUE:-} ]] || echo "No CUPS queue could be set up; the printing test is skipped."
+# A second queue, for the test that the printer chosen in the printer dialog is the one printed on.
+if [[ -n ${GARVEX_CUPS_QUEUE:-} ]] && "${as_root[@]}" lpadmin -p "$queue2" -E -v cups-pdf:/ \
+    -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftocairo \
+    -o TitlePref-default=1 -o Label-default=0 2>/dev/null; then
+    export GARVEX_CUPS_QUEUE2=$queue2
+fi
 
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -60,6 +60,10 @@ void ModelSelection::combo1Click()
 
 void ModelSelection::combo2Click()
 {
+    // Clearing the engine list (a new file) runs this handler with no engine chosen: there is
+    // no model then, so nothing is enabled, loaded or ticked.
+    if (m_form.get<QComboBox>("Combo2")->currentIndex() < 0)
+        return;
     enableItemBoxes(true);
     selectItemTable(ModelRange::modelKey(m_form.get<QComboBox>("Combo1")->currentText(),
                                          m_form.get<QComboBox>("Combo2")->currentText()));

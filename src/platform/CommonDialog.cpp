@@ -35,13 +35,19 @@ std::optional<QColor> CommonDialog::chooseColor(const QColor& current, QWidget* 
     return color;
 }
 
-bool CommonDialog::setUpPrinter(QPrinter& printer, QWidget* parent)
+bool CommonDialog::setUpPrinter(Printer& printer, QWidget* parent)
 {
     ++m_printerDialogs;
-    if (m_scripted)
-        return takeScripted(m_printerSetups, false);
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (m_scripted) {
+        const PrinterSetUp answer = takeScripted(m_printerSetups, PrinterSetUp{});
+        if (!answer.accepted)
+            return false;
+        return printer.applyChoice(answer.choice.value_or(printer.deviceChoice()));
+    }
+    QPrintDialog dialog(&printer.device(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return printer.applyChoice(printer.deviceChoice());
 }
 
 std::optional<QString> CommonDialog::chooseFileToSave(const QString& title,

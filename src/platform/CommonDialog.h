@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Printer.h"
+
 #include <QColor>
 #include <QFont>
 #include <QQueue>
 #include <optional>
 
-class QPrinter;
 class QWidget;
 
 // The font, colour and printer set-up dialogs. Each returns the choice, or nothing when the
@@ -15,7 +16,9 @@ class CommonDialog {
 public:
     std::optional<QFont> chooseFont(const QFont& current, QWidget* parent = nullptr);
     std::optional<QColor> chooseColor(const QColor& current, QWidget* parent = nullptr);
-    bool setUpPrinter(QPrinter& printer, QWidget* parent = nullptr);
+    // The system's printer dialog over the printer's device; an accepted choice (printer,
+    // copies, print to file) becomes the printer's own for the documents that follow.
+    bool setUpPrinter(Printer& printer, QWidget* parent = nullptr);
     // A file to write, asked with a title and a suggested name; nothing when cancelled.
     std::optional<QString> chooseFileToSave(const QString& title, const QString& suggestion,
                                             const QString& filter, QWidget* parent = nullptr);
@@ -23,7 +26,12 @@ public:
     void setScripted(bool scripted) { m_scripted = scripted; }
     void setNextFont(std::optional<QFont> font) { m_fonts.enqueue(std::move(font)); }
     void setNextColor(std::optional<QColor> color) { m_colors.enqueue(std::move(color)); }
-    void setNextPrinterSetup(bool accepted) { m_printerSetups.enqueue(accepted); }
+    // Accepted unchanged (true) or cancelled (false); or accepted with the given choice.
+    void setNextPrinterSetup(bool accepted) { m_printerSetups.enqueue({accepted, std::nullopt}); }
+    void setNextPrinterSetup(const PrinterChoice& choice)
+    {
+        m_printerSetups.enqueue({true, choice});
+    }
     void setNextFileToSave(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
     int fontDialogsShown() const { return m_fontDialogs; }
     int colorDialogsShown() const { return m_colorDialogs; }
@@ -34,7 +42,12 @@ private:
     bool m_scripted = false;
     QQueue<std::optional<QFont>> m_fonts;
     QQueue<std::optional<QColor>> m_colors;
-    QQueue<bool> m_printerSetups;
+    // A scripted answer of the printer dialog; accepted without a choice keeps the device's.
+    struct PrinterSetUp {
+        bool accepted = false;
+        std::optional<PrinterChoice> choice;
+    };
+    QQueue<PrinterSetUp> m_printerSetups;
     QQueue<std::optional<QString>> m_files;
     int m_fontDialogs = 0;
     int m_colorDialogs = 0;

@@ -29,6 +29,14 @@ void onTickChanged(QAbstractButton* box, const Handler& handler);
 void onSwitchedOn(QAbstractButton* option, const Handler& handler);
 void onSelectionChanged(QComboBox* list, const Handler& handler);
 void onSelectionChanged(QListWidget* list, const Handler& handler);
+// The operator choosing the line or entry that is chosen already: a click on the selected line
+// of a list box, or the current entry picked again from a combo box's drop-down. A click on
+// empty space below the lines chooses nothing.
+void onChosenAgain(QListWidget* list, const Handler& handler);
+void onChosenAgain(QComboBox* list, const Handler& handler);
+// Text typed into an editable combo box chooses the entry it spells exactly (case-sensitive)
+// and, when it spells none, leaves the list with no entry chosen while the typed text stays.
+void chooseTypedEntry(QComboBox* list);
 // The chosen line of a list box, -1 for none; choosing from code runs the list's handler.
 int selectedRow(const QListWidget* list);
 void selectRow(QListWidget* list, int row);

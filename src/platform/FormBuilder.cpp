@@ -1,6 +1,7 @@
 #include "FormBuilder.h"
 
 #include "Colors.h"
+#include "ControlEvents.h"
 #include "Fonts.h"
 #include "FrameBox.h"
 #include "LineShape.h"
@@ -86,7 +87,8 @@ QWidget* FormBuilder::parentWidget(const ControlSpec& spec, const FormControls& 
     if (spec.parent.isEmpty())
         return m_client;
     QWidget* parent = qobject_cast<QWidget*>(controls.object(spec.parent));
-    Q_ASSERT_X(parent, "FormBuilder", qPrintable(spec.name + " has no parent " + spec.parent));
+    if (!parent)
+        FormControls::missing(spec.parent, "QWidget");
     return parent;
 }
 
@@ -106,14 +108,16 @@ QObject* FormBuilder::create(const ControlSpec& spec, const FormControls& contro
     case ControlKind::CommonDialog:
         return new QObject(parent);
     case ControlKind::Menu: {
-        Q_ASSERT(m_menuBar);
+        if (!m_menuBar)
+            FormControls::missing(spec.name, "QMenuBar");
         QMenu* menu = m_menuBar->addMenu(spec.caption);
         menu->setAccessibleDescription(spec.name);
         return menu;
     }
     case ControlKind::MenuEntry: {
         QMenu* menu = qobject_cast<QMenu*>(controls.object(spec.parent));
-        Q_ASSERT(menu);
+        if (!menu)
+            FormControls::missing(spec.parent, "QMenu");
         QAction* action = menu->addAction(spec.caption);
         action->setCheckable(spec.flags & ControlFlag::Checkable);
         action->setChecked(spec.flags & ControlFlag::Checked);
@@ -157,6 +161,7 @@ QObject* FormBuilder::create(const ControlSpec& spec, const FormControls& contro
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        ControlEvents::chooseTypedEntry(combo);
         combo->setEditText(spec.caption);
         widget = combo;
         break;
@@ -262,7 +267,8 @@ void FormBuilder::finish(const std::vector<ControlSpec>& design, const FormContr
             widget->lower();
         if (!spec.captionLabel.isEmpty()) {
             auto* caption = qobject_cast<QLabel*>(controls.object(spec.captionLabel));
-            Q_ASSERT_X(caption, "FormBuilder", qPrintable(spec.captionLabel));
+            if (!caption)
+                FormControls::missing(spec.captionLabel, "QLabel");
             caption->setBuddy(widget);
             widget->setAccessibleName(caption->text());
         }

@@ -17,3 +17,8 @@ QObject* FormControls::object(const QString& name) const
     const FormControl* control = find(name);
     return control ? control->object.data() : nullptr;
 }
+
+void FormControls::missing(const QString& name, const char* className)
+{
+    qFatal("The window has no control \"%s\" of the class %s.", qPrintable(name), className);
+}

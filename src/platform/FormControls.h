@@ -29,14 +29,19 @@ public:
     const FormControl* find(const QString& name) const;
     QObject* object(const QString& name) const;
 
-    // The named control as its widget class; aborts on a name the design does not have.
+    // The named control as its widget class. A name the design does not have, or a control of
+    // another class, is a fault of the program: it ends with a message naming the control, in
+    // every kind of build.
     template <typename T>
     T* get(const QString& name) const
     {
         T* typed = qobject_cast<T*>(object(name));
-        Q_ASSERT_X(typed, "FormControls::get", qPrintable(name));
+        if (!typed)
+            missing(name, T::staticMetaObject.className());
         return typed;
     }
+
+    [[noreturn]] static void missing(const QString& name, const char* className);
 
 private:
     std::vector<FormControl> m_controls;

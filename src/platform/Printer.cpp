@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 Printer::Printer()
     : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -52,11 +53,37 @@ bool Printer::select(const QString& name)
         if (printer.name != name)
             continue;
         m_current = name;
-        if (!m_testPrinters)
+        m_chosenFile.clear();
+        if (!m_testPrinters && m_printer->printerName() != name)
             m_printer->setPrinterName(name);
         return true;
     }
     return false;
+}
+
+bool Printer::applyChoice(const PrinterChoice& choice)
+{
+    if (!choice.printer.isEmpty() && !select(choice.printer))
+        return false;
+    m_printer->setCopyCount(std::max(1, choice.copies));
+    m_chosenFile = choice.outputFile;
+    return true;
+}
+
+PrinterChoice Printer::deviceChoice() const
+{
+    PrinterChoice choice;
+    // Test printers are not known to the device; their choice is the current one.
+    choice.printer = m_testPrinters ? m_current : m_printer->printerName();
+    choice.copies = m_printer->copyCount();
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        choice.outputFile = m_printer->outputFileName();
+    return choice;
+}
+
+int Printer::copies() const
+{
+    return m_printer->copyCount();
 }
 
 bool Printer::selectDefault()
@@ -122,15 +149,20 @@ void Printer::printLine(const QString& text)
 
 void Printer::prepareOutput()
 {
-    if (!m_pdfPath.isEmpty()) {
+    // The program's own PDF file (no printer installed) comes first, then the file the
+    // operator chose to print to, else the current printer with the settings chosen for it.
+    const QString file = !m_pdfPath.isEmpty() ? m_pdfPath : m_chosenFile;
+    if (!file.isEmpty()) {
         m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(m_pdfPath);
+        m_printer->setOutputFileName(file);
     } else {
         m_printer->setOutputFileName(QString());
         m_printer->setOutputFormat(QPrinter::NativeFormat);
-        if (!m_current.isEmpty())
+        if (!m_current.isEmpty() && m_printer->printerName() != m_current)
             m_printer->setPrinterName(m_current);
     }
+    m_lastPrinter = m_current;
+    m_lastOutputFile = file;
 }
 
 bool Printer::endDocument(QString* error, const QString& documentName)
@@ -138,7 +170,7 @@ bool Printer::endDocument(QString* error, const QString& documentName)
     const QStringList lines = std::exchange(m_lines, {});
     m_lastLines = lines;
     m_lastPages = 0;
-    if (m_pdfPath.isEmpty() && !hasPrinter()) {
+    if (m_pdfPath.isEmpty() && m_chosenFile.isEmpty() && !hasPrinter()) {
         if (error)
             *error = QStringLiteral("No printer is installed.");
         return false;
@@ -148,10 +180,11 @@ bool Printer::endDocument(QString* error, const QString& documentName)
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         if (error) {
-            *error = m_pdfPath.isEmpty()
-                         ? QStringLiteral("The printer \"%1\" did not accept the document.")
-                               .arg(m_current)
-                         : QStringLiteral("The file \"%1\" cannot be written.").arg(m_pdfPath);
+            *error =
+                m_lastOutputFile.isEmpty()
+                    ? QStringLiteral("The printer \"%1\" did not accept the document.")
+                          .arg(m_current)
+                    : QStringLiteral("The file \"%1\" cannot be written.").arg(m_lastOutputFile);
         }
         return false;
     }

@@ -17,6 +17,13 @@ struct InstalledPrinter {
     bool supportsColor = true;
 };
 
+// What the operator chose in the system's printer dialog.
+struct PrinterChoice {
+    QString printer; // an installed printer; empty keeps the current one
+    int copies = 1;
+    QString outputFile; // "print to file": the file the documents go to; empty prints
+};
+
 // The current printer and the document being printed on it. Lines are collected until the
 // document ends; then they are laid out in the printer's font, breaking pages where a page is
 // full, and the job is handed to the system's print service (or written to a PDF file).
@@ -31,8 +38,17 @@ public:
     QList<InstalledPrinter> installed() const;
     bool hasPrinter() const;
     QString currentName() const { return m_current; }
-    // Makes the named installed printer the current one.
+    // Makes the named installed printer the current one, printing on it (not to a file).
     bool select(const QString& name);
+    // Takes what the operator chose in the printer dialog as the printer and settings of the
+    // documents that follow; false (and no change) when the printer is not installed.
+    bool applyChoice(const PrinterChoice& choice);
+    // The choice the device holds, as the system's printer dialog left it.
+    PrinterChoice deviceChoice() const;
+    int copies() const;
+    // Where the last document went: the printer current then, or the file it was written to.
+    QString lastPrinter() const { return m_lastPrinter; }
+    QString lastOutputFile() const { return m_lastOutputFile; }
     // Makes the system's default printer current; false when there is none.
     bool selectDefault();
     // Makes the first installed printer, in the system's order, whose page orientation is
@@ -78,6 +94,9 @@ private:
     std::optional<QList<InstalledPrinter>> m_testPrinters;
     QString m_current;
     QString m_pdfPath;
+    QString m_chosenFile;
+    QString m_lastPrinter;
+    QString m_lastOutputFile;
     QFont m_font;
     QColor m_textColor = Qt::black;
     QColor m_fillColor = Qt::white;

@@ -36,6 +36,15 @@ void Confirmation::command1Click()
     m_recordForm.captureRecord();
     findSameRecord();
     const int status = buildRecordReport(true);
+    if (status == Accepted) {
+        // The accepted job as the window shows it now (line 0 has just shown it again).
+        m_buffers.confirmedJob = m_buffers.recordData;
+        return;
+    }
+    // A refused job cannot be saved, even where equal stored records were found.
+    m_buffers.confirmedJob.reset();
+    m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
+    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
     if (status == NoItemTicked) {
         m_form.get<QListWidget>("List2")->clear();
         m_form.get<QLabel>("LabelTotal")->setText(QStringLiteral("Please choice Repair Item"));

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 // One record as text slots 0 to 50 (slot k is column k of the record table).
@@ -18,6 +19,13 @@ struct RecordBuffers {
     RecordSlots newData;
     // A stored row fetched for display; slot 0 is its sequence number, Null columns read "**".
     RecordSlots storedData;
+
+    // The job of the last accepted confirmation ("ok"), slots 1 to 50; empty when the last
+    // confirmation was refused or a new file was started since. Only this job is ever saved.
+    std::optional<RecordSlots> confirmedJob;
+    // The window as the program itself last filled it (an accepted confirmation or a
+    // retrieval), captured: a save compares the window with it to find edits made since.
+    RecordSlots shownJob;
 
     // The stored row behind each line of the equal-record list, by sequence number. Line 0 is
     // the pending new job while the list offers it; its entry is NewJobLine.

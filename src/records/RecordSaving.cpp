@@ -2,22 +2,38 @@
 
 #include "FileNumbering.h"
 #include "PageSwitch.h"
+#include "RecordForm.h"
 #include "RecordTable.h"
 #include "platform/ControlEvents.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
+namespace {
+// The entries of the window (slots 1 to 49) are the same in both records.
+bool sameEntries(const RecordSlots& a, const RecordSlots& b)
+{
+    for (int slot = 1; slot < FieldSlots::TotalLine; ++slot) {
+        if (a[slot] != b[slot])
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 RecordSaving::RecordSaving(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages,
-                           FileNumbering& fileNumbering)
+                           FileNumbering& fileNumbering, const RecordForm& recordForm)
     : m_form(form)
     , m_buffers(buffers)
     , m_pages(pages)
     , m_fileNumbering(fileNumbering)
+    , m_recordForm(recordForm)
 {}
 
 void RecordSaving::connectHandlers()
@@ -36,13 +52,71 @@ void RecordSaving::answeredNo()
                   m_form.services.clock.timeText());
 }
 
+QString RecordSaving::fieldName(int slot) const
+{
+    for (const FormControl& control : m_form.controls.inOrder()) {
+        const auto* widget = qobject_cast<const QWidget*>(control.object);
+        if (widget && widget->property("slot").toInt() == slot &&
+            !widget->accessibleName().isEmpty()) {
+            // "3.Vihicle_License" and "TEL:" name the fields "Vihicle_License" and "TEL".
+            QString name = widget->accessibleName();
+            name.remove(QRegularExpression(QStringLiteral("^\\d+\\.")));
+            name.remove(QRegularExpression(QStringLiteral(":\\s*$")));
+            return name.trimmed();
+        }
+    }
+    return QStringLiteral("field %1").arg(slot);
+}
+
+Status RecordSaving::checkConfirmedJob(const RecordSlots& shown) const
+{
+    if (!m_buffers.confirmedJob)
+        return Status::failure(QStringLiteral("Please confirm the job with \"ok\" first: only a "
+                                              "confirmed job is saved."));
+    RecordSlots window;
+    m_recordForm.captureInto(window);
+    if (!sameEntries(window, shown))
+        return Status::failure(QStringLiteral("The job changed since \"ok\" and was NOT saved.\r\n"
+                                              "Confirm it again with \"ok\", then save."));
+    return Status::success();
+}
+
+Status RecordSaving::checkText(const RecordSlots& job) const
+{
+    for (int slot = 1; slot < FieldSlots::Count; ++slot) {
+        // A lone half of a surrogate pair is no character; the database would not keep it as
+        // it stands.
+        if (!QStringView(job[slot]).isValidUtf16())
+            return Status::failure(
+                QStringLiteral("The job was NOT saved: the field \"%1\" holds a broken "
+                               "character.\r\nType the field again, confirm with \"ok\" and save.")
+                    .arg(fieldName(slot)));
+    }
+    return Status::success();
+}
+
 void RecordSaving::cmdSaveNewClick()
 {
+    auto* message = m_form.get<QLabel>("LabelSaveMsg");
+    // Only the confirmed job, as confirmed and shown, is saved as new.
+    Status ready = checkConfirmedJob(m_buffers.shownJob);
+    if (ready && !sameEntries(m_buffers.shownJob, *m_buffers.confirmedJob))
+        ready = Status::failure(QStringLiteral("The window shows another record than the job "
+                                               "confirmed with \"ok\"; nothing was saved.\r\n"
+                                               "Choose \"NEW_Data\" in the list, or confirm "
+                                               "the job again with \"ok\"."));
+    if (!ready) {
+        message->setText(ready.error());
+        return;
+    }
+    if (const Status text = checkText(m_buffers.recordData); !text) {
+        message->setText(text.error());
+        return;
+    }
     if (!m_form.services.messages.askYesNo(QStringLiteral("Save New DAtA Now?"), m_form.window)) {
         answeredNo();
         return;
     }
-    auto* message = m_form.get<QLabel>("LabelSaveMsg");
     const Status saved = saveNewRecord();
     if (!saved) {
         message->setText(QStringLiteral("The job was NOT saved: %1.\r\nNothing was written; "
@@ -93,6 +167,16 @@ void RecordSaving::cmdSaveOldClick()
         m_form.get<QLabel>("LabelSaveMsg")
             ->setText(QStringLiteral("Please choose a stored record in the list first;\r\n"
                                      "SaveOld covers the record you choose."));
+        return;
+    }
+    // The chosen stored record is shown as retrieval showed it; the confirmed job covers it.
+    const Status ready = checkConfirmedJob(m_buffers.shownJob);
+    if (!ready) {
+        m_form.get<QLabel>("LabelSaveMsg")->setText(ready.error());
+        return;
+    }
+    if (const Status text = checkText(m_buffers.newData); !text) {
+        m_form.get<QLabel>("LabelSaveMsg")->setText(text.error());
         return;
     }
     const QString prompt =
@@ -171,6 +255,14 @@ void RecordSaving::newFile()
         return;
     }
     m_pages.resetForm();
+    // The new file starts with no job: nothing ticked, no cost lines, no total, and nothing
+    // that a save button could store.
+    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
+        m_form.get<QCheckBox>(QStringLiteral("Check%1").arg(box))->setChecked(false);
+    m_form.get<QLabel>("LabelTotal")->clear();
+    m_buffers.confirmedJob.reset();
+    m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
+    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
     const Status numbered = m_fileNumbering.showNextFileNumber();
     for (const char* name : {"Combos1", "Combos2", "Combos3"})
         m_form.get<QComboBox>(QLatin1String(name))->setCurrentIndex(-1);

@@ -6,6 +6,7 @@
 
 class FileNumbering;
 class PageSwitch;
+class RecordForm;
 
 // The save panel's actions, each behind a Yes/No question: "SaveNew" appends the confirmed job,
 // "SaveOld" writes it over the chosen equal stored record (covering), and "AddNew" (and the
@@ -14,7 +15,7 @@ class PageSwitch;
 class RecordSaving {
 public:
     RecordSaving(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages,
-                 FileNumbering& fileNumbering);
+                 FileNumbering& fileNumbering, const RecordForm& recordForm);
     void connectHandlers();
 
     void cmdSaveNewClick();
@@ -34,9 +35,16 @@ public:
 private:
     void newFile();
     void answeredNo();
+    // A job can be saved when it was confirmed and the window still shows what the program
+    // showed (nothing was edited since); otherwise the reason for the operator.
+    Status checkConfirmedJob(const RecordSlots& shown) const;
+    // Every slot holds text the database keeps exactly; otherwise names the field.
+    Status checkText(const RecordSlots& job) const;
+    QString fieldName(int slot) const;
 
     FormContext m_form;
     RecordBuffers& m_buffers;
     PageSwitch& m_pages;
     FileNumbering& m_fileNumbering;
+    const RecordForm& m_recordForm;
 };

@@ -100,7 +100,7 @@ void PrintMode::cmdFont4Click()
                                      "as a PDF file instead.")});
         return;
     }
-    m_form.services.dialogs.setUpPrinter(printer.device(), m_form.window);
+    m_form.services.dialogs.setUpPrinter(printer, m_form.window);
     if (!printer.setOrientation(QPageLayout::Portrait))
         tellOperator({QStringLiteral("The printer \"%1\" does not print upright (portrait).")
                           .arg(printer.currentName())});

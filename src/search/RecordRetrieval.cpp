@@ -31,6 +31,12 @@ void RecordRetrieval::connectHandlers()
     onSelectionChanged(m_form.get<QListWidget>("List3"), [this] { list3Click(); });
     onSelectionChanged(m_form.get<QComboBox>("ComboSame1"), [this] { comboSame1Click(); });
     onPressed(m_form.get<QAbstractButton>("CmdGetOK"), [this] { cmdGetOkClick(); });
+    // Choosing the chosen line again brings its record back, as choosing another line does.
+    using ControlEvents::onChosenAgain;
+    onChosenAgain(m_form.get<QListWidget>("List4"), [this] { list4Click(); });
+    onChosenAgain(m_form.get<QComboBox>("ComboSame2"), [this] { list4Click(); });
+    onChosenAgain(m_form.get<QListWidget>("List3"), [this] { list3Click(); });
+    onChosenAgain(m_form.get<QComboBox>("ComboSame1"), [this] { list3Click(); });
 }
 
 void RecordRetrieval::list4Click()
@@ -118,6 +124,7 @@ void RecordRetrieval::getRecord(int index, bool fromSearch)
         }
     }
     m_recordForm.captureRecord();
+    m_buffers.shownJob = m_buffers.recordData;
     m_confirmation.buildRecordReport(false);
 }
 

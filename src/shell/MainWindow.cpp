@@ -11,6 +11,7 @@
 #include "platform/ControlEvents.h"
 #include "platform/FormBuilder.h"
 #include "platform/Services.h"
+#include "platform/ShownTextAccess.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "records/Confirmation.h"
@@ -90,6 +91,10 @@ void MainWindow::buildForm()
             control.object->setProperty("slot", slot);
     }
 
+    for (const char* name : {"LabelCon_Num", "LabelDate", "LabelTime", "LabelRemoveR", "LabelNum2",
+                             "LabelTotal", "LabelSaveMsg", "LabelGETmsg"})
+        ShownTextAccess::expose(control<QLabel>(QLatin1String(name)));
+
     const QSize clientSize(twipsToPixels(MainWindowDesign::ClientWidth, dpi),
                            twipsToPixels(MainWindowDesign::ClientHeight, dpi));
     client->setMinimumSize(clientSize);
@@ -112,7 +117,8 @@ void MainWindow::createProcedures()
     m_search = std::make_unique<KeywordSearch>(form, m_buffers);
     m_confirmation =
         std::make_unique<Confirmation>(form, m_buffers, *m_recordForm, *m_costSummary, *m_modes);
-    m_saving = std::make_unique<RecordSaving>(form, m_buffers, *m_modes, *m_fileNumbering);
+    m_saving =
+        std::make_unique<RecordSaving>(form, m_buffers, *m_modes, *m_fileNumbering, *m_recordForm);
     m_retrieval = std::make_unique<RecordRetrieval>(form, m_buffers, *m_recordForm, *m_confirmation,
                                                     *m_search);
     m_removal = std::make_unique<RecordRemoval>(form, m_buffers, *m_modes);

@@ -6,6 +6,8 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -42,6 +44,15 @@ void SplashWindow::keyPressEvent(QKeyEvent* event)
         formKeyPress();
     else
         QFrame::keyPressEvent(event);
+}
+
+void SplashWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // Closed by the desktop before the main window was shown: no window is left, so the
+    // program ends as "Exit" ends it.
+    if (!m_handedOver)
+        QCoreApplication::quit();
 }
 
 bool SplashWindow::eventFilter(QObject* watched, QEvent* event)

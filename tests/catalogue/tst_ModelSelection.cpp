@@ -1,4 +1,5 @@
 #include "CatalogueRows.h"
+#include "TestHelpers.h"
 #include "TestWorkshop.h"
 #include "catalogue/ModelSelection.h"
 
@@ -6,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 class tst_ModelSelection : public QObject {
     Q_OBJECT
@@ -18,6 +20,8 @@ private Q_SLOTS:
     void unknownKeyLoadsNothingAndSaysNothing();
     void anotherCarTypeEmptiesTheEnginesAndDisablesTheBoxes();
     void engineChoiceAppliesTheOilService();
+    void typedTextChoosesOnlyAnEntryItSpells_data();
+    void typedTextChoosesOnlyAnEntryItSpells();
 };
 
 void tst_ModelSelection::engineLists_data()
@@ -125,3 +129,59 @@ void tst_ModelSelection::engineChoiceAppliesTheOilService()
 
 QTEST_MAIN(tst_ModelSelection)
 #include "tst_ModelSelection.moc"
+
+void tst_ModelSelection::typedTextChoosesOnlyAnEntryItSpells_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("position");
+    QTest::newRow("car type, no entry") << "Combo1" << 2 << "E3x" << -1;
+    QTest::newRow("car type, other case") << "Combo1" << 2 << "e32" << -1;
+    QTest::newRow("car type, an entry") << "Combo1" << 0 << "E34" << 3;
+    QTest::newRow("engine, no entry") << "Combo2" << 1 << "M6" << -1;
+    QTest::newRow("engine, an entry") << "Combo2" << 1 << "M70" << 3;
+    QTest::newRow("search field, no entry") << "Combos1" << 2 << "NAMES" << -1;
+    QTest::newRow("search field, an entry") << "Combos1" << 2 << "TEL" << 3;
+}
+
+void tst_ModelSelection::typedTextChoosesOnlyAnEntryItSpells()
+{
+    QFETCH(QString, list);
+    QFETCH(int, chosen);
+    QFETCH(QString, typed);
+    QFETCH(int, position);
+    TestWorkshop shop;
+    shop.window->modes().showWorkFrames(1);
+    shop.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shop.window.get()));
+    if (list == QLatin1String("Combo2"))
+        shop.control<QComboBox>("Combo1")->setCurrentIndex(2);
+    if (list == QLatin1String("Combos1"))
+        shop.window->modes().showWorkFrames(2);
+    auto* combo = shop.control<QComboBox>(list);
+    combo->setCurrentIndex(chosen);
+    int changes = 0;
+    connect(combo, &QComboBox::currentIndexChanged, this, [&changes] { ++changes; });
+
+    // The operator selects the text shown and types over it, key by key.
+    combo->setFocus();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QCOMPARE(combo->currentIndex(), position);
+    QCOMPARE(combo->currentText(), typed);
+    // The handler ran once for each change of position as the text grew key by key ("E",
+    // "E3", "E34": -1, -1, 3 are two changes from E32).
+    int expected = 0;
+    int at = chosen;
+    for (int length = 1; length <= typed.size(); ++length) {
+        const int spelled = int(entriesOf(combo).indexOf(typed.left(length)));
+        expected += spelled != at;
+        at = spelled;
+    }
+    QCOMPARE(changes, expected);
+    if (list == QLatin1String("Combo1") && position < 0) {
+        // No car type chosen: the engine list offers nothing.
+        QCOMPARE(shop.control<QComboBox>("Combo2")->count(), 0);
+    }
+}

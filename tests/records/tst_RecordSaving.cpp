@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -48,6 +49,11 @@ private Q_SLOTS:
     void answeringNo();
     void newFile_data();
     void newFile();
+    void onlyAnAcceptedConfirmationIsSaved_data();
+    void onlyAnAcceptedConfirmationIsSaved();
+    void editsAfterOkAreNotSaved_data();
+    void editsAfterOkAreNotSaved();
+    void brokenCharacterIsRefusedNamingTheField();
     void saveOldNeedsAStoredLine();
     void failedWritesAreReportedAndChangeNothing_data();
     void failedWritesAreReportedAndChangeNothing();
@@ -221,7 +227,9 @@ void tst_RecordSaving::newFile()
     TestWorkshop& shop = *m_shop;
     shop.store({{35, "OLD_1"}});
     shop.store({{35, "OLD_2"}});
-    shop.enterJob();
+    confirmJob(shop);
+    QVERIFY(shop.control<QWidget>("CmdSaveNew")->isEnabled());
+    QVERIFY(shop.control<QListWidget>("List1")->count() > 0);
     shop.services.clock.fixAt(TestWorkshop::Moment.addSecs(3600));
     shop.services.messages.setNextAnswer(true);
     if (fromMenu)
@@ -238,6 +246,134 @@ void tst_RecordSaving::newFile()
     QCOMPARE(shop.control<QComboBox>("Combo1")->currentIndex(), -1);
     for (const char* list : {"Combos1", "Combos2", "Combos3"})
         QCOMPARE(shop.control<QComboBox>(list)->currentIndex(), -1);
+
+    // The earlier job leaves nothing behind: no tick, no cost line, no total, no service, and
+    // nothing a save button could store.
+    for (int box = 1; box <= 32; ++box)
+        QVERIFY2(!shop.control<QCheckBox>(QStringLiteral("Check%1").arg(box))->isChecked(),
+                 qPrintable(QString::number(box)));
+    QCOMPARE(shop.control<QListWidget>("List1")->count(), 0);
+    QCOMPARE(shop.control<QLabel>("LabelTotal")->text(), QString());
+    for (const char* option : {"Option1", "Option2", "Option3"})
+        QVERIFY2(!shop.control<QAbstractButton>(option)->isChecked(), option);
+    QVERIFY(!shop.control<QWidget>("CmdSaveNew")->isEnabled());
+    QVERIFY(!shop.control<QWidget>("CmdSaveOld")->isEnabled());
+    // A job with no car type and no engine is not accepted.
+    const int stored = shop.storedCount();
+    shop.control<QLineEdit>("Text1")->setText(QStringLiteral("NEW_1"));
+    for (const char* field : {"Text3", "Text4", "Text5"})
+        shop.control<QLineEdit>(field)->setText(QStringLiteral("x"));
+    shop.control<QAbstractButton>("Command1")->click();
+    QCOMPARE(shop.control<QLabel>("LabelTotal")->text(),
+             QStringLiteral("Please choice Repair Item"));
+    shop.window->saving().cmdSaveNewClick();
+    QCOMPARE(shop.storedCount(), stored);
+}
+
+void tst_RecordSaving::onlyAnAcceptedConfirmationIsSaved_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("no item ticked") << "Please choice Repair Item";
+    QTest::newRow("key entry missing")
+        << "Please Check Vihicle_License Or Customer_NAME Or Tel Or Mobile=>Not Input";
+}
+
+void tst_RecordSaving::onlyAnAcceptedConfirmationIsSaved()
+{
+    QFETCH(QString, refusal);
+    TestWorkshop& shop = *m_shop;
+    shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}});
+    confirmJob(shop); // accepted first, so the buttons were on
+    shop.window->modes().showWorkFrames(1);
+    if (refusal.startsWith(QLatin1String("Please choice"))) {
+        for (int box = 1; box <= 32; ++box)
+            shop.control<QCheckBox>(QStringLiteral("Check%1").arg(box))->setChecked(false);
+    } else {
+        shop.control<QLineEdit>("Text4")->clear();
+    }
+    shop.control<QAbstractButton>("Command1")->click();
+    QCOMPARE(shop.control<QLabel>("LabelTotal")->text(), refusal);
+    QCOMPARE(shop.control<QListWidget>("List3")->count(), 2); // the equal record was found
+    QVERIFY(!shop.control<QWidget>("CmdSaveNew")->isEnabled());
+    QVERIFY(!shop.control<QWidget>("CmdSaveOld")->isEnabled());
+
+    const QByteArray before = fingerprint(shop.databasePath());
+    shop.control<QAction>("menAdd")->trigger();
+    QVERIFY(shop.control<QWidget>("Frame10")->isVisibleTo(shop.window.get()));
+    shop.services.messages.setNextAnswer(true);
+    QTest::mouseClick(shop.control<QAbstractButton>("CmdSaveNew"), Qt::LeftButton);
+    // Even called directly, the save refuses the job that was not accepted.
+    shop.services.messages.setNextAnswer(true);
+    shop.window->saving().cmdSaveNewClick();
+    QVERIFY(message(shop).startsWith(QLatin1String("Please confirm the job with \"ok\" first")));
+    ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    shop.services.messages.setNextAnswer(true);
+    shop.window->saving().cmdSaveOldClick();
+    QVERIFY(shop.services.messages.questions().isEmpty());
+    QCOMPARE(shop.storedCount(), 1);
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+}
+
+void tst_RecordSaving::editsAfterOkAreNotSaved_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("SaveNew") << "CmdSaveNew";
+    QTest::newRow("SaveOld") << "CmdSaveOld";
+}
+
+void tst_RecordSaving::editsAfterOkAreNotSaved()
+{
+    QFETCH(QString, button);
+    TestWorkshop& shop = *m_shop;
+    shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}, {41, "555-0000"}});
+    confirmJob(shop);
+    if (button == QLatin1String("CmdSaveOld"))
+        ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    const QByteArray before = fingerprint(shop.databasePath());
+
+    shop.control<QLineEdit>("Text4")->setText(QStringLiteral("555-9999"));
+    press(shop, qPrintable(button), true);
+    QCOMPARE(message(shop), QStringLiteral("The job changed since \"ok\" and was NOT saved.\r\n"
+                                           "Confirm it again with \"ok\", then save."));
+    QVERIFY(shop.services.messages.questions().isEmpty());
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+
+    // Confirmed again, the job with the new telephone is what is saved.
+    shop.window->modes().showWorkFrames(1);
+    shop.enterJob(QStringLiteral("ABC_12345"), QStringLiteral("Ann Lee"),
+                  QStringLiteral("555-9999"));
+    shop.control<QAbstractButton>("Command1")->click();
+    if (button == QLatin1String("CmdSaveOld"))
+        ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    press(shop, qPrintable(button), true);
+    QCOMPARE(shop.storedCount(), button == QLatin1String("CmdSaveOld") ? 1 : 2);
+    const RecordRow row = shop.stored(button == QLatin1String("CmdSaveOld") ? 1 : 2);
+    QCOMPARE(row[41], std::optional<QString>("555-9999"));
+}
+
+void tst_RecordSaving::brokenCharacterIsRefusedNamingTheField()
+{
+    TestWorkshop& shop = *m_shop;
+    shop.window->modes().showWorkFrames(1);
+    // A lone high surrogate: half of a character.
+    shop.enterJob(QStringLiteral("ABC_12345"), QStringLiteral("Ann ") + QChar(0xD83D));
+    shop.control<QAbstractButton>("Command1")->click();
+    const QByteArray before = fingerprint(shop.databasePath());
+    press(shop, "CmdSaveNew", true);
+    QVERIFY2(message(shop).contains(QLatin1String("\"NAME\" holds a broken character")),
+             qPrintable(message(shop)));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+
+    // Everything else keeps round-tripping exactly.
+    const QString hostile = QStringLiteral("O'Brien \"%_\" ; DROP TABLE CustomData; -- ") +
+                            QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \U0001F697 \u00e9") +
+                            QString(10000, QLatin1Char('x'));
+    shop.window->modes().showWorkFrames(1);
+    shop.control<QLineEdit>("Text3")->setText(hostile);
+    shop.control<QAbstractButton>("Command1")->click();
+    press(shop, "CmdSaveNew", true);
+    QCOMPARE(shop.storedCount(), 1);
+    QCOMPARE(shop.stored(1)[40], std::optional<QString>(hostile));
 }
 
 void tst_RecordSaving::saveOldNeedsAStoredLine()

@@ -14,6 +14,7 @@ class tst_CupsPrinting : public QObject {
 
 private Q_SLOTS:
     void reportReachesTheQueue();
+    void actionPrintsOnTheQueueChosenInTheDialog();
 };
 
 namespace {
@@ -80,6 +81,45 @@ void tst_CupsPrinting::reportReachesTheQueue()
     QVERIFY(printed.contains("Print_Date:"));
     for (const QString& line : report)
         QVERIFY2(printed.contains(line), qPrintable(line));
+}
+
+namespace {
+// The jobs the print service has taken for a queue, done or not.
+int jobsOf(const QString& queue)
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"),
+                 {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue});
+    lpstat.waitForFinished(30000);
+    const QString listed = QString::fromUtf8(lpstat.readAllStandardOutput());
+    return int(listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+}
+} // namespace
+
+void tst_CupsPrinting::actionPrintsOnTheQueueChosenInTheDialog()
+{
+    const QString first = qEnvironmentVariable("GARVEX_CUPS_QUEUE");
+    const QString second = qEnvironmentVariable("GARVEX_CUPS_QUEUE2");
+    if (first.isEmpty() || second.isEmpty())
+        QSKIP("no two CUPS queues were set up for this run (scripts/test.sh sets them up)");
+
+    TestWorkshop shop(false);
+    shop.services.printer.useSystemPrinters();
+    shop.loadWindow();
+    shop.control<QListWidget>("List2")->addItems({"=========FILE_START..<Com_NUM>:F0043"});
+    shop.control<QAbstractButton>("OptionPrint")->click();
+    const int firstBefore = jobsOf(first);
+    const int secondBefore = jobsOf(second);
+
+    // Print_Status picks a printer first; the operator chooses the second queue in the dialog.
+    shop.services.dialogs.setNextPrinterSetup(PrinterChoice{second, 1, {}});
+    shop.control<QAbstractButton>("CmdFont4")->click();
+    QCOMPARE(shop.services.printer.currentName(), second);
+    shop.control<QAbstractButton>("CmdFont5")->click();
+    QVERIFY2(shop.services.messages.notices().isEmpty(),
+             qPrintable(shop.services.messages.notices().join(" / ")));
+    QTRY_COMPARE_WITH_TIMEOUT(jobsOf(second), secondBefore + 1, 30000);
+    QCOMPARE(jobsOf(first), firstBefore);
 }
 
 QTEST_MAIN(tst_CupsPrinting)

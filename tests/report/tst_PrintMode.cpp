@@ -62,6 +62,7 @@ private Q_SLOTS:
     void printStatusChoosesThePortraitPrinterAndItsSetUp();
     void withoutPrinterTheReportCanBeSavedAsPdf();
     void refusedSettingIsReported();
+    void actionPrintsWhereThePrinterDialogChose();
 
 private:
     void enterPrintMode(const QStringList& report);
@@ -279,6 +280,39 @@ void tst_PrintMode::refusedSettingIsReported()
     QCOMPARE(m_shop->services.messages.notices().size(), 1);
     QVERIFY(m_shop->services.messages.notices().first().contains("does not print in colour"));
     QVERIFY(QFileInfo::exists(pdf())); // printed all the same
+}
+
+void tst_PrintMode::actionPrintsWhereThePrinterDialogChose()
+{
+    Printer& printer = m_shop->services.printer;
+    printer.setInstalledForTest({{"Front desk", QPageLayout::Portrait, true, true},
+                                 {"Workshop bay", QPageLayout::Portrait, false, true}});
+    enterPrintMode({"<Com_NUM>:F0042"});
+
+    // The second printer, two copies.
+    m_shop->services.dialogs.setNextPrinterSetup(PrinterChoice{"Workshop bay", 2, {}});
+    m_shop->control<QAbstractButton>("CmdFont4")->click();
+    action();
+    QCOMPARE(printer.lastPrinter(), QStringLiteral("Workshop bay"));
+    QCOMPARE(printer.copies(), 2);
+    action(); // and again, without a new set-up
+    QCOMPARE(printer.lastPrinter(), QStringLiteral("Workshop bay"));
+
+    // Print to a file.
+    printer.setPdfOutput(QString());
+    const QString chosen = m_shop->dir.filePath(QStringLiteral("chosen file.pdf"));
+    m_shop->services.dialogs.setNextPrinterSetup(PrinterChoice{"Front desk", 1, chosen});
+    m_shop->control<QAbstractButton>("CmdFont4")->click();
+    m_shop->control<QAbstractButton>("CmdFont5")->click();
+    QVERIFY2(m_shop->services.messages.notices().isEmpty(),
+             qPrintable(m_shop->services.messages.notices().join(" / ")));
+    QCOMPARE(printer.lastOutputFile(), chosen);
+    QVERIFY(pdfLines(chosen).contains(QStringLiteral("<Com_NUM>:F0042")));
+
+    // A cancelled dialog leaves the printer that Print_Status picks first.
+    m_shop->services.dialogs.setNextPrinterSetup(false);
+    m_shop->control<QAbstractButton>("CmdFont4")->click();
+    QCOMPARE(printer.currentName(), QStringLiteral("Front desk"));
 }
 
 QTEST_MAIN(tst_PrintMode)

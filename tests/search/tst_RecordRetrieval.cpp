@@ -4,6 +4,7 @@
 #include "search/RecordRetrieval.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void dataNotFindLineRetrievesNothing();
     void rowGoneMeanwhileIsReported();
     void valuesTheControlsCannotTake();
+    void choosingTheChosenLineAgainBringsItBack_data();
+    void choosingTheChosenLineAgainBringsItBack();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -166,6 +169,77 @@ void tst_RecordRetrieval::valuesTheControlsCannotTake()
     QVERIFY(!shop.control<QCheckBox>("Check3")->isChecked());
     QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("ABC_2"));
     QCOMPARE(shop.control<QListWidget>("List2")->item(7)->text(), QStringLiteral("<CarType>:"));
+}
+
+void tst_RecordRetrieval::choosingTheChosenLineAgainBringsItBack_data()
+{
+    QTest::addColumn<bool>("fromSearch");
+    QTest::newRow("result list") << true;
+    QTest::newRow("equal-record list") << false;
+}
+
+void tst_RecordRetrieval::choosingTheChosenLineAgainBringsItBack()
+{
+    QFETCH(bool, fromSearch);
+    TestWorkshop& shop = *m_shop;
+    shop.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shop.window.get()));
+    QListWidget* list = nullptr;
+    QComboBox* mirror = nullptr;
+    if (fromSearch) {
+        showAll(shop);
+        list = results(shop);
+        mirror = shop.control<QComboBox>("ComboSame2");
+    } else {
+        // Job 3's licence and customer: the equal-record list offers the new job and job 3.
+        shop.window->modes().showWorkFrames(1);
+        shop.enterJob(QStringLiteral("ABC_3"));
+        shop.control<QAbstractButton>("Command1")->click();
+        list = shop.control<QListWidget>("List3");
+        mirror = shop.control<QComboBox>("ComboSame1");
+    }
+    const int line = 1;
+    const auto clickLine = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    };
+    auto* report = shop.control<QListWidget>("List2");
+    clickLine(line);
+    QCOMPARE(ControlEvents::selectedRow(list), line);
+    QVERIFY(report->count() > 0);
+    const qint64 sequence = shop.window->buffers().storedData[0].toLongLong();
+
+    // A mode switch clears the report; another program changes the row meanwhile.
+    shop.control<QAbstractButton>("OptionPrint")->click();
+    shop.control<QAbstractButton>(fromSearch ? "OptionShow" : "OptionAdd")->click();
+    QCOMPARE(report->count(), 0);
+    QVERIFY(shop.sql(
+        QStringLiteral("UPDATE CustomData SET city = 'Shelbyville' WHERE seq = %1").arg(sequence)));
+
+    // A click on empty space below the lines (where the list has any) brings nothing and
+    // keeps the chosen line.
+    const QPoint below(5, list->visualItemRect(list->item(list->count() - 1)).bottom() + 4);
+    if (list->viewport()->rect().contains(below)) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(report->count(), 0);
+        QCOMPARE(ControlEvents::selectedRow(list), line);
+    }
+
+    // The chosen line, clicked again, brings the record back as it is stored now.
+    clickLine(line);
+    QVERIFY(report->count() > 0);
+    QCOMPARE(shop.control<QLineEdit>("Text6")->text(), QStringLiteral("Shelbyville"));
+
+    // Picking the chosen entry of the mirror from its drop-down does the same.
+    report->clear();
+    QVERIFY(shop.sql(
+        QStringLiteral("UPDATE CustomData SET city = 'Ogdenville' WHERE seq = %1").arg(sequence)));
+    QCOMPARE(mirror->currentIndex(), line);
+    mirror->showPopup();
+    QTRY_VERIFY(mirror->view()->isVisible());
+    QTest::keyClick(mirror->view(), Qt::Key_Return);
+    QVERIFY(report->count() > 0);
+    QCOMPARE(shop.control<QLineEdit>("Text6")->text(), QStringLiteral("Ogdenville"));
 }
 
 QTEST_MAIN(tst_RecordRetrieval)

@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 #include "shell/MainWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -261,6 +263,10 @@ private Q_SLOTS:
     void designFacesResolveToInstalledSubstitutes_data();
     void designFacesResolveToInstalledSubstitutes();
     void controlsAreNamedForAssistiveTools();
+    void wrongControlNameEndsTheProgramNamingIt();
+    void lookUpAMissingControl();
+    void dataLabelsReadOutWhatTheyShow_data();
+    void dataLabelsReadOutWhatTheyShow();
     void tabKeyFollowsTheTabIndices();
 
 private:
@@ -445,24 +451,80 @@ void tst_MainWindowDesign::designFacesResolveToInstalledSubstitutes()
 
 void tst_MainWindowDesign::controlsAreNamedForAssistiveTools()
 {
-    const QList<QPair<QString, QString>> named{{"Combo1", "1.CarType:"},
-                                               {"Combo2", "2.Engine_Type"},
-                                               {"Text1", "3.Vihicle_License"},
-                                               {"Text2", "4.Run_Km"},
-                                               {"Text3", "NAME:"},
-                                               {"Text4", "TEL:"},
-                                               {"Text5", "Mobile:"},
-                                               {"Text6", "City:"},
-                                               {"Text7", "Adress:"},
-                                               {"Text8", "ID:"},
-                                               {"LabelCon_Num", "FileNum:"},
-                                               {"LabelDate", "Date:"},
-                                               {"LabelTime", "Time:"},
-                                               {"LabelRemoveR", "Remove-Record:"}};
+    const QList<QPair<QString, QString>> named{
+        {"Combo1", "1.CarType:"}, {"Combo2", "2.Engine_Type"}, {"Text1", "3.Vihicle_License"},
+        {"Text2", "4.Run_Km"},    {"Text3", "NAME:"},          {"Text4", "TEL:"},
+        {"Text5", "Mobile:"},     {"Text6", "City:"},          {"Text7", "Adress:"},
+        {"Text8", "ID:"}};
     for (const auto& [name, caption] : named)
         QCOMPARE(m_window->control<QWidget>(name)->accessibleName(), caption);
     QCOMPARE(m_window->control<QLabel>(QStringLiteral("Label3"))->buddy(),
              m_window->control<QWidget>(QStringLiteral("Text1")));
+}
+
+void tst_MainWindowDesign::wrongControlNameEndsTheProgramNamingIt()
+{
+    // The look-up runs in a child process of this same test program: it must end there, with
+    // a message naming the control, whatever the build type.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GARVEX_LOOK_UP_MISSING"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("lookUpAMissingControl")});
+    QVERIFY(child.waitForFinished(30000));
+    const QString errors =
+        QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0,
+             qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("no control \"Comb01\"")), qPrintable(errors));
+    QVERIFY(!errors.contains(QStringLiteral("still running")));
+}
+
+void tst_MainWindowDesign::lookUpAMissingControl()
+{
+    if (qEnvironmentVariableIsEmpty("GARVEX_LOOK_UP_MISSING"))
+        QSKIP("run as the child process of wrongControlNameEndsTheProgramNamingIt");
+    m_window->control<QComboBox>(QStringLiteral("Comb01"))->setCurrentIndex(0);
+    qWarning("still running");
+}
+
+void tst_MainWindowDesign::dataLabelsReadOutWhatTheyShow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("file number") << "LabelCon_Num"
+                                 << "FileNum:";
+    QTest::newRow("date") << "LabelDate"
+                          << "Date:";
+    QTest::newRow("time") << "LabelTime"
+                          << "Time:";
+    QTest::newRow("covers") << "LabelRemoveR"
+                            << "Remove-Record:";
+    QTest::newRow("mode") << "LabelNum2"
+                          << "";
+    QTest::newRow("total") << "LabelTotal"
+                           << "";
+    QTest::newRow("save message") << "LabelSaveMsg"
+                                  << "";
+    QTest::newRow("retrieval message") << "LabelGETmsg"
+                                       << "";
+}
+
+void tst_MainWindowDesign::dataLabelsReadOutWhatTheyShow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    auto* label = m_window->control<QLabel>(name);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(access);
+    QCOMPARE(access->text(QAccessible::Description), name);
+
+    label->setText(QStringLiteral("F0042"));
+    const QString expected = caption.isEmpty() ? QStringLiteral("F0042") : caption + " F0042";
+    QCOMPARE(access->text(QAccessible::Name), expected);
+    QCOMPARE(access->text(QAccessible::Value), QStringLiteral("F0042"));
+    label->setText(QStringLiteral("TOTAL:445x1.2=$534"));
+    QVERIFY(access->text(QAccessible::Name).endsWith(QStringLiteral("TOTAL:445x1.2=$534")));
 }
 
 void tst_MainWindowDesign::tabKeyFollowsTheTabIndices()

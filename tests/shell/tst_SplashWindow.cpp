@@ -2,6 +2,7 @@
 #include "shell/SplashWindow.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 // A splash window shown over a main window of its own workshop.
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void keys();
     void clicks_data();
     void clicks();
+    void closingTheSplashEndsTheProgram();
 };
 
 void tst_SplashWindow::loadingTheSplashLoadsTheMainWindow()
@@ -98,6 +100,28 @@ void tst_SplashWindow::clicks()
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(splash->handedOver(), handsOver);
     QCOMPARE(shop.window->isVisible(), handsOver);
+}
+
+void tst_SplashWindow::closingTheSplashEndsTheProgram()
+{
+    // Closed by the desktop (its close box, or Alt+F4) before any key: the program's event
+    // loop ends with status 0, as after "Exit", and no window is left.
+    // As in the program, closing a window does not by itself end the loop.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TestWorkshop shop(false);
+    auto splash = showSplash(shop);
+    QTimer closing;
+    closing.setSingleShot(true);
+    connect(&closing, &QTimer::timeout, splash.get(), [&splash] { splash->close(); });
+    closing.start(0);
+    QTimer stuck; // the program went on running without a window
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(3); });
+    stuck.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!shop.window->isVisible());
+    QVERIFY(!splash->handedOver());
 }
 
 QTEST_MAIN(tst_SplashWindow)

@@ -1,6 +1,7 @@
 #include "TestWorkshop.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -92,6 +93,10 @@ void tst_StartUp::loadShowsTheNextFileNumberDateAndTime()
     QVERIFY(shop.sql("INSERT INTO CustomData (seq, licence) VALUES (41, 'ABC_123')"));
     shop.loadWindow();
     QCOMPARE(shop.control<QLabel>("LabelCon_Num")->text(), QStringLiteral("F00042"));
+    // A screen reader hears the number, not only the caption.
+    QAccessibleInterface* fileNumber =
+        QAccessible::queryAccessibleInterface(shop.control<QLabel>("LabelCon_Num"));
+    QCOMPARE(fileNumber->text(QAccessible::Name), QStringLiteral("FileNum: F00042"));
 }
 
 void tst_StartUp::printerChoice_data()
