@@ -3,6 +3,7 @@
 // and labels, as the mean of several runs after one to warm up, in milliseconds, one operation
 // per line:
 //   operation <TAB> database ms <TAB> whole ms <TAB> what was searched for
+#include "core/HitCondition.h"
 #include "platform/DbSession.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -12,7 +13,6 @@
 #include "records/RecordRemoval.h"
 #include "records/RecordSaving.h"
 #include "records/RecordTable.h"
-#include "search/HitCondition.h"
 #include "search/KeywordSearch.h"
 #include "search/RecordRetrieval.h"
 #include "shell/MainWindow.h"

@@ -1,5 +1,6 @@
 #include "CostSummary.h"
 
+#include "core/Costing.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
 #include "records/RecordBuffers.h"
@@ -58,21 +59,6 @@ bool CostSummary::isTicked(int box) const
     return m_form.get<QCheckBox>(checkName(box))->isChecked();
 }
 
-QString CostSummary::costLine(const QString& caption, const ItemGrid& grid, int box)
-{
-    return caption + QStringLiteral(">>") + grid.ofBox(box, ItemGrid::FirstFactor) +
-           QStringLiteral("x") + grid.ofBox(box, ItemGrid::SecondFactor) + QStringLiteral("=$") +
-           grid.ofBox(box, ItemGrid::LineAmount);
-}
-
-QString CostSummary::totalLine(qint64 amountTotal, const QString& totalFactor, qint64 factoredTotal,
-                               const QString& groupSeparator)
-{
-    return QStringLiteral("TOTAL:") + Amounts::formatTotal(amountTotal, groupSeparator) +
-           QStringLiteral("x") + totalFactor + QStringLiteral("=$") +
-           Amounts::formatTotal(factoredTotal, groupSeparator);
-}
-
 void CostSummary::checkClick(int box)
 {
     updateCostSummary(box);
@@ -87,7 +73,7 @@ void CostSummary::updateCostSummary(int box)
     auto* list = m_form.get<QListWidget>("List1");
     const bool ticked = isTicked(box);
     if (ticked) {
-        auto* line = new QListWidgetItem(costLine(boxCaption(box), m_grid, box));
+        auto* line = new QListWidgetItem(Costing::costLine(boxCaption(box), m_grid, box));
         line->setData(BoxRole, box);
         list->addItem(line);
     }
@@ -100,8 +86,9 @@ void CostSummary::updateCostSummary(int box)
 
     QStringList unreadable;
     recomputeTotals(&unreadable);
-    const QString total = totalLine(m_amountTotal, m_grid.ofBox(box, ItemGrid::TotalFactor),
-                                    m_factoredTotal, m_format.groupSeparator);
+    const QString total =
+        Costing::totalLine(m_amountTotal, m_grid.ofBox(box, ItemGrid::TotalFactor), m_factoredTotal,
+                           m_format.groupSeparator);
     m_buffers.recordData[FieldSlots::TotalLine] = total;
     QString shown = total;
     for (const QString& item : unreadable)
@@ -121,30 +108,24 @@ void CostSummary::updateCostSummary(int box)
 
 void CostSummary::recomputeTotals(QStringList* unreadable)
 {
-    m_amountTotal = 0;
-    m_factoredTotal = 0;
+    std::vector<int> ticked;
     for (int box = 1; box <= 32; ++box) {
-        if (!isTicked(box))
-            continue;
-        bool readable = true;
-        for (const int column : {ItemGrid::LineAmount, ItemGrid::FactoredAmount}) {
-            const QString& cell = m_grid.ofBox(box, column);
-            const std::optional<qint64> whole =
-                cell.isEmpty() ? std::optional<qint64>(0)
-                               : Amounts::wholeAmount(cell, m_format.decimalPlaces);
-            if (!whole) {
-                readable = false;
-                continue;
-            }
-            (column == ItemGrid::LineAmount ? m_amountTotal : m_factoredTotal) +=
-                *whole * Amounts::Scale;
-        }
-        if (!readable) {
-            const QString caption = boxCaption(box);
-            unreadable->append(caption.isEmpty() ? QStringLiteral("item %1").arg(box)
-                                                 : QStringLiteral("\"%1\"").arg(caption));
-        }
+        if (isTicked(box))
+            ticked.push_back(box);
     }
+    const Costing::Totals totals = Costing::totals(
+        m_grid, ticked, [this](int box) { return boxCaption(box); }, m_format.decimalPlaces);
+    m_amountTotal = totals.amount;
+    m_factoredTotal = totals.factored;
+    *unreadable = totals.unreadable;
+}
+
+QStringList CostSummary::itemLinesInOrder() const
+{
+    QStringList lines;
+    for (int i = std::min(m_itemLineTop, int(m_itemLines.size()) - 1); i >= 0; --i)
+        lines << m_itemLines[std::size_t(i)];
+    return lines;
 }
 
 void CostSummary::sortList()

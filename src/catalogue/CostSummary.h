@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Amounts.h"
-#include "ItemGrid.h"
+#include "core/Amounts.h"
+#include "core/ItemGrid.h"
 #include "platform/FormContext.h"
 
 #include <QStringList>
@@ -36,19 +36,14 @@ public:
     void frame4MouseMove();
     void frame2MouseMove();
 
-    // The cost line of a ticked box: caption, ">>", first factor, "x", second factor, "=$",
-    // line amount, as the cells stand.
-    static QString costLine(const QString& caption, const ItemGrid& grid, int box);
-    // "TOTAL:", the amount total, "x", the total factor, "=$", the factored total.
-    static QString totalLine(qint64 amountTotal, const QString& totalFactor, qint64 factoredTotal,
-                             const QString& groupSeparator);
-
     qint64 amountTotal() const { return m_amountTotal; }
     qint64 factoredTotal() const { return m_factoredTotal; }
     // The chosen-item lines in descending box order (index 0 the highest box) and the index of
     // the last one, -1 when there is none; the report prints them from the top index down.
     const std::array<QString, 36>& itemLines() const { return m_itemLines; }
     int itemLineTop() const { return m_itemLineTop; }
+    // The chosen-item lines in ascending box order, as the report prints them.
+    QStringList itemLinesInOrder() const;
 
     void setHoverColor(quint32 bgr) { m_hoverColor = bgr; }
     quint32 hoverColor() const { return m_hoverColor; }

@@ -1,7 +1,7 @@
 #include "ModelSelection.h"
 
-#include "ModelRange.h"
 #include "RepairCatalogue.h"
+#include "core/ModelRange.h"
 #include "platform/ControlEvents.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "RepairCatalogue.h"
 
-#include "ModelRange.h"
+#include "core/ModelRange.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
 #include "platform/DbSession.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ItemGrid.h"
+#include "core/ItemGrid.h"
+#include "core/Result.h"
 #include "platform/FormContext.h"
-#include "platform/Result.h"
 
 // The repair items of the chosen model in the 32 item boxes, and the three service types, each
 // of which enables its own items and ticks its wage item.

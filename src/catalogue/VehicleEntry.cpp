@@ -1,5 +1,6 @@
 #include "VehicleEntry.h"
 
+#include "core/VehicleForms.h"
 #include "platform/ControlEvents.h"
 
 #include <QLineEdit>
@@ -14,37 +15,10 @@ void VehicleEntry::connectHandlers()
     ControlEvents::onFocusLost(m_form.get<QWidget>("Text2"), [this] { text2LostFocus(); });
 }
 
-bool VehicleEntry::isFormedLicence(const QString& text)
-{
-    if (text != text.toUpper() || text.size() > 10 || text.count(QLatin1Char('_')) == 0)
-        return false;
-    // Up to three characters and "_" at the end, or three characters, "_" and up to six more.
-    if (text.size() <= 4)
-        return text.endsWith(QLatin1Char('_'));
-    return text.at(3) == QLatin1Char('_');
-}
-
-QString VehicleEntry::formLicence(const QString& text)
-{
-    if (isFormedLicence(text))
-        return text;
-    const QString cut = text.toUpper().left(9);
-    if (cut.size() <= 3)
-        return cut + QLatin1Char('_');
-    return cut.left(3) + QLatin1Char('_') + cut.mid(3);
-}
-
-QString VehicleEntry::formDistance(const QString& text)
-{
-    if (text.isEmpty() || text.endsWith(QLatin1String("KM")))
-        return text;
-    return text + QStringLiteral("KM");
-}
-
 void VehicleEntry::text1LostFocus()
 {
     auto* licence = m_form.get<QLineEdit>("Text1");
-    const QString formed = formLicence(licence->text());
+    const QString formed = VehicleForms::formLicence(licence->text());
     if (formed != licence->text())
         licence->setText(formed);
 }
@@ -52,7 +26,7 @@ void VehicleEntry::text1LostFocus()
 void VehicleEntry::text2LostFocus()
 {
     auto* distance = m_form.get<QLineEdit>("Text2");
-    const QString formed = formDistance(distance->text());
+    const QString formed = VehicleForms::formDistance(distance->text());
     if (formed == distance->text())
         return;
     auto* licence = m_form.get<QLineEdit>("Text1");

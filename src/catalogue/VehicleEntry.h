@@ -12,14 +12,6 @@ public:
     void text1LostFocus();
     void text2LostFocus();
 
-    // The licence as typed, in its fixed form: capitals, cut to nine characters, "_" after the
-    // third (at the end of a shorter text). Text already in that form is returned unchanged.
-    static QString formLicence(const QString& text);
-    static bool isFormedLicence(const QString& text);
-    // The distance with "KM" after it; empty text stays empty, and text that already ends with
-    // "KM" is returned unchanged.
-    static QString formDistance(const QString& text);
-
 private:
     FormContext m_form;
 };

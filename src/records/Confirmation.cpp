@@ -4,8 +4,8 @@
 #include "RecordForm.h"
 #include "RecordTable.h"
 #include "catalogue/CostSummary.h"
+#include "core/RecordReport.h"
 #include "platform/ControlEvents.h"
-#include "report/RecordReport.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -66,7 +66,7 @@ void Confirmation::findSameRecord()
     QStringList lines{NewJobLine};
     m_buffers.sameRows.assign(1, RecordBuffers::NewJobLine);
 
-    const RecordSlots& job = m_buffers.recordData;
+    const JobRecord& job = m_buffers.recordData;
     const auto same = RecordTable(m_form.databasePath)
                           .findSame(job[FieldSlots::Licence], job[FieldSlots::CustomerName]);
     if (same) {
@@ -109,28 +109,32 @@ void Confirmation::findSameRecord()
 
 int Confirmation::buildRecordReport(bool check)
 {
-    RecordReport::write(m_form.get<QListWidget>("List2"), m_form.controls,
-                        m_buffers.recordData[FieldSlots::TotalLine], m_costSummary.itemLines(),
-                        m_costSummary.itemLineTop());
+    // The report of the job the window shows, as captured, after what the report list holds.
+    JobRecord job;
+    m_recordForm.captureInto(job);
+    job[FieldSlots::TotalLine] = m_buffers.recordData[FieldSlots::TotalLine];
+    const QString carType =
+        m_form.get<QComboBox>("Combo1")->itemText(job.position(FieldSlots::CarType));
+    const QString engine =
+        m_form.get<QComboBox>("Combo2")->itemText(job.position(FieldSlots::EngineType));
+    m_form.get<QListWidget>("List2")->addItems(RecordReport::compose(
+        RecordReport::table(job, carType, engine), m_costSummary.itemLinesInOrder()));
     return check ? entryCheck() : NoItemTicked;
 }
 
 int Confirmation::entryCheck()
 {
-    const RecordSlots& job = m_buffers.recordData;
+    const JobRecord& job = m_buffers.recordData;
     for (int slot : {FieldSlots::CustomerName, FieldSlots::Licence, FieldSlots::Telephone,
                      FieldSlots::Mobile}) {
         if (job[slot].isEmpty())
             return KeyEntryMissing;
     }
-    for (int slot = FieldSlots::FirstItem; slot <= FieldSlots::LastItem; ++slot) {
-        if (job[slot].toDouble() != 0) {
-            m_pages.showWorkFrames(2);
-            m_form.get<QAbstractButton>("OptionAdd")->setChecked(true);
-            // Choosing the pending job shows it again and writes its report once more.
-            ControlEvents::selectRow(m_form.get<QListWidget>("List3"), 0);
-            return Accepted;
-        }
-    }
-    return NoItemTicked;
+    if (!job.anyItemTicked())
+        return NoItemTicked;
+    m_pages.showWorkFrames(2);
+    m_form.get<QAbstractButton>("OptionAdd")->setChecked(true);
+    // Choosing the pending job shows it again and writes its report once more.
+    ControlEvents::selectRow(m_form.get<QListWidget>("List3"), 0);
+    return Accepted;
 }

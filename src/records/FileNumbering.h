@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
 #include "platform/FormContext.h"
-#include "platform/Result.h"
 
 #include <optional>
 
@@ -10,10 +10,6 @@
 class FileNumbering {
 public:
     explicit FileNumbering(const FormContext& form);
-
-    // The file number that follows a table whose last row has the given sequence number; an
-    // empty table gives the first file number, "F0001".
-    static QString nextAfter(std::optional<qint64> lastSequence);
 
     // Shows the next file number in the file-number field and the mode indicator. When the
     // table cannot be read both captions keep what they had and the reason is returned.

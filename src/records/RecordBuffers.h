@@ -1,31 +1,28 @@
 #pragma once
 
-#include "FieldSlots.h"
+#include "core/JobRecord.h"
 
 #include <QString>
 #include <array>
 #include <optional>
 #include <vector>
 
-// One record as text slots 0 to 50 (slot k is column k of the record table).
-using RecordSlots = std::array<QString, FieldSlots::Count>;
-
 // The records the window works with, and the rows behind the lines of its two record lists.
 // Nothing empties a buffer as a whole; each operation overwrites the slots it names.
 struct RecordBuffers {
     // The window as captured (slots 1 to 49) and the total line (slot 50).
-    RecordSlots recordData;
+    JobRecord recordData;
     // The pending new job, kept while stored records are looked at.
-    RecordSlots newData;
+    JobRecord newData;
     // A stored row fetched for display; slot 0 is its sequence number, Null columns read "**".
-    RecordSlots storedData;
+    JobRecord storedData;
 
     // The job of the last accepted confirmation ("ok"), slots 1 to 50; empty when the last
     // confirmation was refused or a new file was started since. Only this job is ever saved.
-    std::optional<RecordSlots> confirmedJob;
+    std::optional<JobRecord> confirmedJob;
     // The window as the program itself last filled it (an accepted confirmation or a
     // retrieval), captured: a save compares the window with it to find edits made since.
-    RecordSlots shownJob;
+    JobRecord shownJob;
 
     // The stored row behind each line of the equal-record list, by sequence number. Line 0 is
     // the pending new job while the list offers it; its entry is NewJobLine.

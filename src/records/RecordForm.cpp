@@ -31,7 +31,7 @@ void RecordForm::captureRecord()
     captureInto(m_buffers.recordData);
 }
 
-void RecordForm::captureInto(RecordSlots& record) const
+void RecordForm::captureInto(JobRecord& record) const
 {
     using K = ControlKind;
     for (const FormControl& control : m_controls.inOrder()) {
@@ -56,11 +56,11 @@ void RecordForm::captureInto(RecordSlots& record) const
 void RecordForm::showRecord(bool stored)
 {
     // A copy: the handlers that run during the passes may overwrite the buffers.
-    const RecordSlots record = stored ? m_buffers.storedData : m_buffers.newData;
+    const JobRecord record = stored ? m_buffers.storedData : m_buffers.newData;
     showInto(record);
 }
 
-void RecordForm::showInto(const RecordSlots& record)
+void RecordForm::showInto(const JobRecord& record)
 {
     using K = ControlKind;
     const std::vector<FormControl>& controls = m_controls.inOrder();

@@ -12,7 +12,7 @@ public:
     // The window into RecordData, slots 1 to 49.
     void captureRecord();
     // The window into any buffer by the same rules; slots 0 and 50 are left alone.
-    void captureInto(RecordSlots& record) const;
+    void captureInto(JobRecord& record) const;
     // StoredData (true) or NewData (false) into the window, in five passes: car type, engine,
     // texts and captions, service options, item ticks. Each setting runs the control's handler
     // as the operator's own choice would, so the catalogue is loaded before the ticks return.
@@ -20,7 +20,7 @@ public:
     void showRecord(bool stored);
 
 private:
-    void showInto(const RecordSlots& record);
+    void showInto(const JobRecord& record);
 
     const FormControls& m_controls;
     RecordBuffers& m_buffers;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RecordBuffers.h"
+#include "core/Result.h"
 #include "platform/FormContext.h"
-#include "platform/Result.h"
 
 class PageSwitch;
 

@@ -12,20 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QSignalBlocker>
-
-namespace {
-// The entries of the window (slots 1 to 49) are the same in both records.
-bool sameEntries(const RecordSlots& a, const RecordSlots& b)
-{
-    for (int slot = 1; slot < FieldSlots::TotalLine; ++slot) {
-        if (a[slot] != b[slot])
-            return false;
-    }
-    return true;
-}
-} // namespace
 
 RecordSaving::RecordSaving(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages,
                            FileNumbering& fileNumbering, const RecordForm& recordForm)
@@ -52,46 +39,29 @@ void RecordSaving::answeredNo()
                   m_form.services.clock.timeText());
 }
 
-QString RecordSaving::fieldName(int slot) const
-{
-    for (const FormControl& control : m_form.controls.inOrder()) {
-        const auto* widget = qobject_cast<const QWidget*>(control.object);
-        if (widget && widget->property("slot").toInt() == slot &&
-            !widget->accessibleName().isEmpty()) {
-            // "3.Vihicle_License" and "TEL:" name the fields "Vihicle_License" and "TEL".
-            QString name = widget->accessibleName();
-            name.remove(QRegularExpression(QStringLiteral("^\\d+\\.")));
-            name.remove(QRegularExpression(QStringLiteral(":\\s*$")));
-            return name.trimmed();
-        }
-    }
-    return QStringLiteral("field %1").arg(slot);
-}
-
-Status RecordSaving::checkConfirmedJob(const RecordSlots& shown) const
+Status RecordSaving::checkConfirmedJob(const JobRecord& shown) const
 {
     if (!m_buffers.confirmedJob)
         return Status::failure(QStringLiteral("Please confirm the job with \"ok\" first: only a "
                                               "confirmed job is saved."));
-    RecordSlots window;
+    JobRecord window;
     m_recordForm.captureInto(window);
-    if (!sameEntries(window, shown))
+    if (!window.sameEntries(shown))
         return Status::failure(QStringLiteral("The job changed since \"ok\" and was NOT saved.\r\n"
                                               "Confirm it again with \"ok\", then save."));
     return Status::success();
 }
 
-Status RecordSaving::checkText(const RecordSlots& job) const
+Status RecordSaving::checkText(const JobRecord& job) const
 {
-    for (int slot = 1; slot < FieldSlots::Count; ++slot) {
-        // A lone half of a surrogate pair is no character; the database would not keep it as
-        // it stands.
-        if (!QStringView(job[slot]).isValidUtf16())
-            return Status::failure(
-                QStringLiteral("The job was NOT saved: the field \"%1\" holds a broken "
-                               "character.\r\nType the field again, confirm with \"ok\" and save.")
-                    .arg(fieldName(slot)));
-    }
+    // A lone half of a surrogate pair is no character; the database would not keep it as it
+    // stands.
+    const int slot = job.firstBrokenSlot();
+    if (slot >= 0)
+        return Status::failure(
+            QStringLiteral("The job was NOT saved: the field \"%1\" holds a broken "
+                           "character.\r\nType the field again, confirm with \"ok\" and save.")
+                .arg(FieldTable::displayName(slot)));
     return Status::success();
 }
 
@@ -100,7 +70,7 @@ void RecordSaving::cmdSaveNewClick()
     auto* message = m_form.get<QLabel>("LabelSaveMsg");
     // Only the confirmed job, as confirmed and shown, is saved as new.
     Status ready = checkConfirmedJob(m_buffers.shownJob);
-    if (ready && !sameEntries(m_buffers.shownJob, *m_buffers.confirmedJob))
+    if (ready && !m_buffers.shownJob.sameEntries(*m_buffers.confirmedJob))
         ready = Status::failure(QStringLiteral("The window shows another record than the job "
                                                "confirmed with \"ok\"; nothing was saved.\r\n"
                                                "Choose \"NEW_Data\" in the list, or confirm "
@@ -206,7 +176,7 @@ Status RecordSaving::coverOldRecord(int line)
 {
     const qint64 sequence = m_buffers.sameRows[std::size_t(line)];
     const QString lineText = m_form.get<QListWidget>("List3")->item(line)->text();
-    const RecordSlots pending = m_buffers.newData;
+    const JobRecord pending = m_buffers.newData;
     QString counter;
     const auto covered =
         RecordTable(m_form.databasePath).cover(sequence, [&](const RecordRow& stored) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RecordBuffers.h"
+#include "core/Result.h"
 #include "platform/FormContext.h"
-#include "platform/Result.h"
 
 class FileNumbering;
 class PageSwitch;
@@ -37,10 +37,9 @@ private:
     void answeredNo();
     // A job can be saved when it was confirmed and the window still shows what the program
     // showed (nothing was edited since); otherwise the reason for the operator.
-    Status checkConfirmedJob(const RecordSlots& shown) const;
+    Status checkConfirmedJob(const JobRecord& shown) const;
     // Every slot holds text the database keeps exactly; otherwise names the field.
-    Status checkText(const RecordSlots& job) const;
-    QString fieldName(int slot) const;
+    Status checkText(const JobRecord& job) const;
 
     FormContext m_form;
     RecordBuffers& m_buffers;

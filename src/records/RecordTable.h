@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordRow.h"
-#include "platform/Result.h"
+#include "core/RecordRow.h"
+#include "core/Result.h"
 
 #include <QString>
 #include <QStringList>

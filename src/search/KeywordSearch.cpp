@@ -1,6 +1,6 @@
 #include "KeywordSearch.h"
 
-#include "HitCondition.h"
+#include "core/HitCondition.h"
 #include "platform/ControlEvents.h"
 #include "records/RecordTable.h"
 

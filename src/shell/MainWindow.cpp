@@ -7,6 +7,7 @@
 #include "catalogue/ModelSelection.h"
 #include "catalogue/RepairCatalogue.h"
 #include "catalogue/VehicleEntry.h"
+#include "core/FieldTable.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
 #include "platform/FormBuilder.h"
@@ -15,7 +16,6 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "records/Confirmation.h"
-#include "records/FieldSlots.h"
 #include "records/FileNumbering.h"
 #include "records/RecordForm.h"
 #include "records/RecordRemoval.h"
@@ -35,12 +35,6 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QTimer>
-
-namespace {
-const QStringList SearchFields{"Vihicle_License", "Run_Km",      "NAME",        "TEL",
-                               "Mobile",          "City",        "Adress",      "ID",
-                               "Com_Num",         "Record_Date", "Record_Time", "RemoveTimes"};
-}
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
     : QMainWindow(parent)
@@ -85,10 +79,9 @@ void MainWindow::buildForm()
     FormBuilder builder(client, menuBar(), dpi);
     builder.build(MainWindowDesign::controls(), m_controls);
 
-    for (const FormControl& control : m_controls.inOrder()) {
-        const int slot = FieldSlots::slotOf(control.kind, control.tab);
-        if (slot >= 0)
-            control.object->setProperty("slot", slot);
+    for (const Field& field : FieldTable::fields()) {
+        if (!field.control.isEmpty())
+            control<QObject>(field.control)->setProperty("slot", field.slot);
     }
 
     for (const char* name : {"LabelCon_Num", "LabelDate", "LabelTime", "LabelRemoveR", "LabelNum2",
@@ -194,7 +187,7 @@ void MainWindow::fillSearchFieldLists()
     for (const char* name : {"Combos3", "Combos1", "Combos2"}) {
         auto* list = control<QComboBox>(QLatin1String(name));
         const QSignalBlocker quiet(list); // the field lists have no handlers
-        list->addItems(SearchFields);
+        list->addItems(FieldTable::searchFieldNames());
         list->setCurrentIndex(-1);
     }
     control<QComboBox>(QStringLiteral("Combos1"))->setCurrentIndex(2);

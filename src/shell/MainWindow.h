@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ItemGrid.h"
+#include "core/ItemGrid.h"
 #include "platform/FormContext.h"
 #include "platform/FormControls.h"
 #include "records/RecordBuffers.h"

@@ -1,8 +1,8 @@
 #include "WorkingModes.h"
 
+#include "core/FieldTable.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
-#include "records/FieldSlots.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "WorkshopDatabase.h"
 
-#include "catalogue/ModelRange.h"
-#include "records/FieldSlots.h"
+#include "core/FieldTable.h"
+#include "core/ModelRange.h"
 #include "records/RecordTable.h"
 
 #include <QDir>

@@ -8,66 +8,8 @@ class tst_VehicleEntry : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void licence_data();
-    void licence();
-    void distance_data();
-    void distance();
     void fieldsAreFormedOnLossOfFocusOnly();
 };
-
-void tst_VehicleEntry::licence_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("formed");
-    QTest::newRow("letters and digits") << "abc12345"
-                                        << "ABC_12345";
-    QTest::newRow("cut to nine") << "abcd123456"
-                                 << "ABC_D12345";
-    QTest::newRow("empty") << ""
-                           << "_";
-    QTest::newRow("two characters") << "ab"
-                                    << "AB_";
-    QTest::newRow("three characters") << "xy9"
-                                      << "XY9_";
-    QTest::newRow("typed underscore elsewhere") << "ab_12"
-                                                << "AB__12";
-    QTest::newRow("lower case fixed shape") << "abc_123"
-                                            << "ABC__123";
-    QTest::newRow("already formed") << "ABC_12345"
-                                    << "ABC_12345";
-}
-
-void tst_VehicleEntry::licence()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, formed);
-    QCOMPARE(VehicleEntry::formLicence(typed), formed);
-    // Leaving the field again changes nothing.
-    QCOMPARE(VehicleEntry::formLicence(formed), formed);
-    QVERIFY(formed.size() <= 10);
-}
-
-void tst_VehicleEntry::distance_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("formed");
-    QTest::newRow("number") << "12000"
-                            << "12000KM";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("already formed") << "12000KM"
-                                    << "12000KM";
-    QTest::newRow("lower case unit") << "12000km"
-                                     << "12000kmKM";
-}
-
-void tst_VehicleEntry::distance()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, formed);
-    QCOMPARE(VehicleEntry::formDistance(typed), formed);
-    QCOMPARE(VehicleEntry::formDistance(formed), formed);
-}
 
 void tst_VehicleEntry::fieldsAreFormedOnLossOfFocusOnly()
 {

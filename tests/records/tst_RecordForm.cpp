@@ -9,9 +9,9 @@
 
 namespace {
 // A record as the window would capture it: item ticks, list positions, options, texts.
-RecordSlots sampleRecord()
+JobRecord sampleRecord()
 {
-    RecordSlots record;
+    JobRecord record;
     for (int n = 1; n <= 32; ++n)
         record[n] = QStringLiteral("0");
     record[3] = record[17] = record[32] = QStringLiteral("1");
@@ -33,7 +33,7 @@ RecordSlots sampleRecord()
     return record;
 }
 
-QString slotsDiff(const RecordSlots& a, const RecordSlots& b, int from, int to)
+QString slotsDiff(const JobRecord& a, const JobRecord& b, int from, int to)
 {
     QStringList differences;
     for (int i = from; i <= to; ++i) {
@@ -59,14 +59,14 @@ void tst_RecordForm::captureOfAClearedWindow()
 {
     TestWorkshop shop;
     shop.window->recordForm().captureRecord();
-    const RecordSlots& data = shop.window->buffers().recordData;
+    const JobRecord& data = shop.window->buffers().recordData;
     QCOMPARE(data[1], QStringLiteral("0"));
     QCOMPARE(data[33], QStringLiteral("-1"));
     QCOMPARE(data[34], QStringLiteral("-1"));
     QCOMPARE(data[35], QString());
     QCOMPARE(data[46], QStringLiteral("F0001"));
     QCOMPARE(data[49], QStringLiteral("0"));
-    const RecordSlots first = data;
+    const JobRecord first = data;
     shop.window->recordForm().captureRecord();
     QCOMPARE(shop.window->buffers().recordData, first);
 }
@@ -88,7 +88,7 @@ void tst_RecordForm::showThenCaptureRoundTrips()
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     // NewData goes the same way.
-    RecordSlots pending = sampleRecord();
+    JobRecord pending = sampleRecord();
     pending[33] = QStringLiteral("-1");
     pending[34] = QStringLiteral("-1");
     pending[38] = QStringLiteral("False");
@@ -105,7 +105,7 @@ void tst_RecordForm::showingAnotherCarTypeRefillsTheEnginesFirst()
     TestWorkshop shop;
     shop.control<QComboBox>("Combo1")->setCurrentIndex(1); // E30: only M40
     shop.control<QComboBox>("Combo2")->setCurrentIndex(0);
-    RecordSlots record = sampleRecord(); // E32 with its fourth engine
+    JobRecord record = sampleRecord(); // E32 with its fourth engine
     shop.window->buffers().storedData = record;
     shop.window->recordForm().showRecord(true);
     auto* engines = shop.control<QComboBox>("Combo2");
@@ -117,7 +117,7 @@ void tst_RecordForm::showingAnotherCarTypeRefillsTheEnginesFirst()
 void tst_RecordForm::valuesAControlCannotTakeLeaveItUnset()
 {
     TestWorkshop shop;
-    RecordSlots record = sampleRecord();
+    JobRecord record = sampleRecord();
     record[33] = QStringLiteral("**");
     record[34] = QStringLiteral("7");
     record[37] = record[38] = record[39] = QStringLiteral("**");
@@ -140,7 +140,7 @@ void tst_RecordForm::valuesAControlCannotTakeLeaveItUnset()
 void tst_RecordForm::captureLeavesSlotsZeroAndFiftyAlone()
 {
     TestWorkshop shop;
-    RecordSlots& data = shop.window->buffers().recordData;
+    JobRecord& data = shop.window->buffers().recordData;
     data[0] = QStringLiteral("untouched");
     data[50] = QStringLiteral("TOTAL:300x1.2=$360");
     shop.window->recordForm().captureRecord();

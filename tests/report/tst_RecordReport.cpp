@@ -1,7 +1,6 @@
 #include "SmallCatalogue.h"
 #include "catalogue/CostSummary.h"
 #include "records/Confirmation.h"
-#include "report/RecordReport.h"
 #include "shell/WorkingModes.h"
 
 #include <QAbstractButton>
@@ -95,12 +94,20 @@ void tst_RecordReport::reportsFollowWhatTheListHolds()
     QCOMPARE(list->item(0)->text(), QStringLiteral("kept"));
     QCOMPARE(list->item(1)->text(), list->item(22)->text());
 
-    std::array<QString, 36> items;
-    items[0] = "7.Later>>1x1=$1";
-    items[1] = "2.Earlier>>1x1=$1";
-    const QStringList composed = RecordReport::compose(RecordReport::Table(), items, 1);
-    QCOMPARE(composed.mid(19, 3), QStringList({"=============Repair Item" + QString(85, '='),
-                                               "2.Earlier>>1x1=$1", "7.Later>>1x1=$1"}));
+    // The item lines follow the box order, whatever the order of the ticks.
+    list->clear();
+    QVERIFY(useSmallCatalogue(shop));
+    shop.enterJob();
+    shop.control<QCheckBox>("Check3")->setChecked(false);
+    shop.control<QCheckBox>("Check3")->setChecked(true);
+    shop.control<QCheckBox>("Check1")->setChecked(true);
+    shop.window->recordForm().captureRecord();
+    shop.window->confirmation().buildRecordReport(false);
+    const QStringList report = linesOf(list);
+    const qsizetype items = report.indexOf("=============Repair Item" + QString(85, '=')) + 1;
+    QCOMPARE(report.mid(items, 3),
+             QStringList({"1.Engine oil 5W-30>>7.5x40=$300", "3.Oil filter>>1x45=$45",
+                          "5.Oil service wage>>1.25x80=$100"}));
 }
 
 QTEST_MAIN(tst_RecordReport)

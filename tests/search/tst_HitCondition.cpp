@@ -1,4 +1,4 @@
-#include "search/HitCondition.h"
+#include "core/HitCondition.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

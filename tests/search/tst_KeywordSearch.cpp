@@ -1,6 +1,6 @@
 #include "TestWorkshop.h"
+#include "core/HitCondition.h"
 #include "platform/ControlEvents.h"
-#include "search/HitCondition.h"
 #include "search/KeywordSearch.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "catalogue/ModelRange.h"
+#include "core/ModelRange.h"
 #include "platform/DbSession.h"
 #include "shell/WorkshopDatabase.h"
 

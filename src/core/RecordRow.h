@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FieldSlots.h"
+#include "FieldTable.h"
 
 #include <QString>
 #include <array>

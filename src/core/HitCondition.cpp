@@ -1,19 +1,13 @@
 #include "HitCondition.h"
 
-#include "records/FieldSlots.h"
-
-#include <array>
+#include "FieldTable.h"
 
 namespace HitCondition {
 
 int searchFieldSlot(int position)
 {
-    static constexpr std::array<int, 12> Slots{
-        FieldSlots::Licence,    FieldSlots::Distance,       FieldSlots::CustomerName,
-        FieldSlots::Telephone,  FieldSlots::Mobile,         FieldSlots::City,
-        FieldSlots::Address,    FieldSlots::IdentityNumber, FieldSlots::FileNumber,
-        FieldSlots::RecordDate, FieldSlots::RecordTime,     FieldSlots::CoverCount};
-    return position >= 0 && position < int(Slots.size()) ? Slots[std::size_t(position)] : 0;
+    const int slot = FieldTable::slotOfSearchPosition(position);
+    return slot < 0 ? 0 : slot;
 }
 
 int conditionsOf(int code)

@@ -1,4 +1,4 @@
-#include "catalogue/Amounts.h"
+#include "core/Amounts.h"
 
 #include <QTest>
 
