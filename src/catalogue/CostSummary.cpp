@@ -1,9 +1,9 @@
 #include "CostSummary.h"
 
 #include "core/Costing.h"
+#include "form/RecordBuffers.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
-#include "records/RecordBuffers.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,11 +15,6 @@ namespace {
 // by its box whatever its caption says.
 constexpr int BoxRole = Qt::UserRole;
 
-QString checkName(int box)
-{
-    return QStringLiteral("Check%1").arg(box);
-}
-
 void setUnderline(QWidget* widget, bool underline)
 {
     QFont font = widget->font();
@@ -28,7 +23,7 @@ void setUnderline(QWidget* widget, bool underline)
 }
 } // namespace
 
-CostSummary::CostSummary(const FormContext& form, ItemGrid& grid, RecordBuffers& buffers)
+CostSummary::CostSummary(const WindowContext& form, ItemGrid& grid, RecordBuffers& buffers)
     : m_form(form)
     , m_grid(grid)
     , m_buffers(buffers)
@@ -37,26 +32,26 @@ CostSummary::CostSummary(const FormContext& form, ItemGrid& grid, RecordBuffers&
 void CostSummary::connectHandlers()
 {
     for (int box = 1; box <= 32; ++box) {
-        auto* check = m_form.get<QCheckBox>(checkName(box));
+        auto* check = m_form.ui.check(box);
         ControlEvents::onTickChanged(check, [this, box] { checkClick(box); });
         ControlEvents::onMouseMove(check, [this, box] { checkMouseMove(box); });
     }
     for (int option = 1; option <= 3; ++option) {
-        ControlEvents::onMouseMove(m_form.get<QWidget>(QStringLiteral("Option%1").arg(option)),
+        ControlEvents::onMouseMove(m_form.ui.option(option),
                                    [this, option] { optionMouseMove(option); });
     }
-    ControlEvents::onMouseMove(m_form.get<QWidget>("Frame4"), [this] { frame4MouseMove(); });
-    ControlEvents::onMouseMove(m_form.get<QWidget>("Frame2"), [this] { frame2MouseMove(); });
+    ControlEvents::onMouseMove(m_form.ui.frame4, [this] { frame4MouseMove(); });
+    ControlEvents::onMouseMove(m_form.ui.frame2, [this] { frame2MouseMove(); });
 }
 
 QString CostSummary::boxCaption(int box) const
 {
-    return m_form.get<QCheckBox>(checkName(box))->text();
+    return m_form.ui.check(box)->text();
 }
 
 bool CostSummary::isTicked(int box) const
 {
-    return m_form.get<QCheckBox>(checkName(box))->isChecked();
+    return m_form.ui.check(box)->isChecked();
 }
 
 void CostSummary::checkClick(int box)
@@ -64,13 +59,13 @@ void CostSummary::checkClick(int box)
     updateCostSummary(box);
     if (box == 1 || box == 2) {
         const int other = box == 1 ? 2 : 1;
-        m_form.get<QWidget>(checkName(other))->setEnabled(!isTicked(box));
+        m_form.ui.check(other)->setEnabled(!isTicked(box));
     }
 }
 
 void CostSummary::updateCostSummary(int box)
 {
-    auto* list = m_form.get<QListWidget>("List1");
+    auto* list = m_form.ui.list1;
     const bool ticked = isTicked(box);
     if (ticked) {
         auto* line = new QListWidgetItem(Costing::costLine(boxCaption(box), m_grid, box));
@@ -93,7 +88,7 @@ void CostSummary::updateCostSummary(int box)
     QString shown = total;
     for (const QString& item : unreadable)
         shown += QStringLiteral("\nPrice of %1 is unreadable and counts as 0").arg(item);
-    m_form.get<QLabel>("LabelTotal")->setText(shown);
+    m_form.ui.labelTotal->setText(shown);
 
     if (!ticked) {
         for (int row = 0; row < list->count(); ++row) {
@@ -130,7 +125,7 @@ QStringList CostSummary::itemLinesInOrder() const
 
 void CostSummary::sortList()
 {
-    auto* list = m_form.get<QListWidget>("List1");
+    auto* list = m_form.ui.list1;
     std::vector<QListWidgetItem*> lines;
     while (list->count() > 0)
         lines.push_back(list->takeItem(0));
@@ -149,19 +144,18 @@ void CostSummary::sortList()
 
 void CostSummary::checkMouseMove(int box)
 {
-    setForeColour(m_form.get<QWidget>(checkName(box)), colorFromBgr(m_hoverColor));
+    setForeColour(m_form.ui.check(box), colorFromBgr(m_hoverColor));
 }
 
 void CostSummary::optionMouseMove(int option)
 {
-    setForeColour(m_form.get<QWidget>(QStringLiteral("Option%1").arg(option)),
-                  colorFromBgr(OptionHover));
+    setForeColour(m_form.ui.option(option), colorFromBgr(OptionHover));
 }
 
 void CostSummary::restItemBoxes()
 {
     for (int box = 1; box <= 32; ++box) {
-        auto* check = m_form.get<QCheckBox>(checkName(box));
+        auto* check = m_form.ui.check(box);
         const bool ticked = check->isChecked();
         setForeColour(check, colorFromBgr(ticked ? Magenta : Blue));
         setUnderline(check, ticked);
@@ -176,7 +170,6 @@ void CostSummary::frame4MouseMove()
 void CostSummary::frame2MouseMove()
 {
     for (int option = 1; option <= 3; ++option)
-        setForeColour(m_form.get<QWidget>(QStringLiteral("Option%1").arg(option)),
-                      colorFromBgr(Black));
+        setForeColour(m_form.ui.option(option), colorFromBgr(Black));
     restItemBoxes();
 }

@@ -2,7 +2,7 @@
 
 #include "core/Amounts.h"
 #include "core/ItemGrid.h"
-#include "platform/FormContext.h"
+#include "form/WindowContext.h"
 
 #include <QStringList>
 #include <array>
@@ -22,7 +22,7 @@ public:
     static constexpr quint32 OptionHover = 0x4080;
     static constexpr quint32 Black = 0x000000;
 
-    CostSummary(const FormContext& form, ItemGrid& grid, RecordBuffers& buffers);
+    CostSummary(const WindowContext& form, ItemGrid& grid, RecordBuffers& buffers);
     void connectHandlers();
 
     // The tick rule of box n (1 to 32): its line joins or leaves the cost list, the totals and
@@ -56,7 +56,7 @@ private:
     void sortList();
     void restItemBoxes();
 
-    FormContext m_form;
+    WindowContext m_form;
     ItemGrid& m_grid;
     RecordBuffers& m_buffers;
     RegionalFormat m_format = RegionalFormat::system();

@@ -5,18 +5,19 @@
 #include "platform/ControlEvents.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
 
-ModelSelection::ModelSelection(const FormContext& form, RepairCatalogue& catalogue)
+ModelSelection::ModelSelection(const WindowContext& form, RepairCatalogue& catalogue)
     : m_form(form)
     , m_catalogue(catalogue)
 {}
 
 void ModelSelection::connectHandlers()
 {
-    ControlEvents::onSelectionChanged(m_form.get<QComboBox>("Combo1"), [this] { combo1Click(); });
-    ControlEvents::onSelectionChanged(m_form.get<QComboBox>("Combo2"), [this] { combo2Click(); });
+    ControlEvents::onSelectionChanged(m_form.ui.combo1, [this] { combo1Click(); });
+    ControlEvents::onSelectionChanged(m_form.ui.combo2, [this] { combo2Click(); });
 }
 
 namespace {
@@ -32,12 +33,12 @@ void refill(QComboBox* list, const QStringList& entries)
 
 void ModelSelection::fillCarTypes()
 {
-    refill(m_form.get<QComboBox>("Combo1"), ModelRange::carTypes());
+    refill(m_form.ui.combo1, ModelRange::carTypes());
 }
 
 void ModelSelection::fillEngineTypes(int carTypeIndex)
 {
-    refill(m_form.get<QComboBox>("Combo2"), ModelRange::enginesOf(carTypeIndex));
+    refill(m_form.ui.combo2, ModelRange::enginesOf(carTypeIndex));
 }
 
 void ModelSelection::selectItemTable(const QString& modelKey)
@@ -49,28 +50,28 @@ void ModelSelection::selectItemTable(const QString& modelKey)
 void ModelSelection::enableItemBoxes(bool enabled)
 {
     for (int n = 1; n <= 32; ++n)
-        m_form.get<QWidget>(QStringLiteral("Check%1").arg(n))->setEnabled(enabled);
+        m_form.ui.check(n)->setEnabled(enabled);
 }
 
 void ModelSelection::combo1Click()
 {
     enableItemBoxes(false);
-    fillEngineTypes(m_form.get<QComboBox>("Combo1")->currentIndex());
+    fillEngineTypes(m_form.ui.combo1->currentIndex());
 }
 
 void ModelSelection::combo2Click()
 {
     // Clearing the engine list (a new file) runs this handler with no engine chosen: there is
     // no model then, so nothing is enabled, loaded or ticked.
-    if (m_form.get<QComboBox>("Combo2")->currentIndex() < 0)
+    if (m_form.ui.combo2->currentIndex() < 0)
         return;
     enableItemBoxes(true);
-    selectItemTable(ModelRange::modelKey(m_form.get<QComboBox>("Combo1")->currentText(),
-                                         m_form.get<QComboBox>("Combo2")->currentText()));
-    for (const char* name : {"Option1", "Option2", "Option3"})
-        m_form.get<QWidget>(QLatin1String(name))->setEnabled(true);
+    selectItemTable(
+        ModelRange::modelKey(m_form.ui.combo1->currentText(), m_form.ui.combo2->currentText()));
+    for (QAbstractButton* option : m_form.ui.options)
+        option->setEnabled(true);
     // Choosing the oil service applies it through its own handler when it was not chosen yet;
     // it is then applied once more, which ends in the same boxes and lines.
-    m_form.get<QAbstractButton>("Option1")->setChecked(true);
+    m_form.ui.option(1)->setChecked(true);
     m_catalogue.applyServiceType(1);
 }

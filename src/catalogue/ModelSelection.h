@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FormContext.h"
+#include "form/WindowContext.h"
 
 class RepairCatalogue;
 
@@ -8,7 +8,7 @@ class RepairCatalogue;
 // the model's repair items and applies the oil service.
 class ModelSelection {
 public:
-    ModelSelection(const FormContext& form, RepairCatalogue& catalogue);
+    ModelSelection(const WindowContext& form, RepairCatalogue& catalogue);
     void connectHandlers();
 
     // Fills the car-type list at start-up; no entry is chosen and no handler runs.
@@ -25,6 +25,6 @@ public:
 private:
     void enableItemBoxes(bool enabled);
 
-    FormContext m_form;
+    WindowContext m_form;
     RepairCatalogue& m_catalogue;
 };

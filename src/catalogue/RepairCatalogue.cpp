@@ -17,9 +17,9 @@ const QStringList RepairCatalogue::WageEndings{"Oil service wage", "Inspection 1
 namespace {
 constexpr quint32 Blue = 0xFF0000;
 
-QCheckBox* itemBox(const FormContext& form, int box)
+QCheckBox* itemBox(const WindowContext& form, int box)
 {
-    return form.get<QCheckBox>(QStringLiteral("Check%1").arg(box));
+    return form.ui.check(box);
 }
 
 // Blue, not underlined and unticked; unticking runs the box's handler.
@@ -33,7 +33,7 @@ void restAndUntick(QCheckBox* box)
 }
 } // namespace
 
-RepairCatalogue::RepairCatalogue(const FormContext& form, ItemGrid& grid)
+RepairCatalogue::RepairCatalogue(const WindowContext& form, ItemGrid& grid)
     : m_form(form)
     , m_grid(grid)
 {}
@@ -41,9 +41,9 @@ RepairCatalogue::RepairCatalogue(const FormContext& form, ItemGrid& grid)
 void RepairCatalogue::connectHandlers()
 {
     using ControlEvents::onSwitchedOn;
-    onSwitchedOn(m_form.get<QAbstractButton>("Option1"), [this] { option1Click(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("Option2"), [this] { option2Click(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("Option3"), [this] { option3Click(); });
+    onSwitchedOn(m_form.ui.option(1), [this] { option1Click(); });
+    onSwitchedOn(m_form.ui.option(2), [this] { option2Click(); });
+    onSwitchedOn(m_form.ui.option(3), [this] { option3Click(); });
 }
 
 Status RepairCatalogue::readItemTable(const QString& databasePath, const QString& table,
@@ -98,9 +98,9 @@ void RepairCatalogue::loadRepairItems(const QString& table)
     }
     // Said after the pass, whose unticks write the total label.
     if (!read)
-        m_form.get<QLabel>("LabelTotal")
-            ->setText(QStringLiteral("The repair items of table \"%1\" cannot be loaded: %2.")
-                          .arg(table, read.error()));
+        m_form.ui.labelTotal->setText(
+            QStringLiteral("The repair items of table \"%1\" cannot be loaded: %2.")
+                .arg(table, read.error()));
 }
 
 void RepairCatalogue::applyServiceType(int serviceType)

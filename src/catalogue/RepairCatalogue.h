@@ -2,7 +2,7 @@
 
 #include "core/ItemGrid.h"
 #include "core/Result.h"
-#include "platform/FormContext.h"
+#include "form/WindowContext.h"
 
 // The repair items of the chosen model in the 32 item boxes, and the three service types, each
 // of which enables its own items and ticks its wage item.
@@ -10,7 +10,7 @@ class RepairCatalogue {
 public:
     static const QStringList WageEndings;
 
-    RepairCatalogue(const FormContext& form, ItemGrid& grid);
+    RepairCatalogue(const WindowContext& form, ItemGrid& grid);
     void connectHandlers();
 
     // Loads an item table into the grid and captions the boxes. A table that cannot be read,
@@ -29,6 +29,6 @@ public:
     static Status readItemTable(const QString& databasePath, const QString& table, ItemGrid& grid);
 
 private:
-    FormContext m_form;
+    WindowContext m_form;
     ItemGrid& m_grid;
 };

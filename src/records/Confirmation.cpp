@@ -17,8 +17,9 @@ namespace {
 const QString NewJobLine = QStringLiteral("NEW_Data");
 }
 
-Confirmation::Confirmation(const FormContext& form, RecordBuffers& buffers, RecordForm& recordForm,
-                           const CostSummary& costSummary, PageSwitch& pages)
+Confirmation::Confirmation(const WindowContext& form, RecordBuffers& buffers,
+                           RecordForm& recordForm, const CostSummary& costSummary,
+                           PageSwitch& pages)
     : m_form(form)
     , m_buffers(buffers)
     , m_recordForm(recordForm)
@@ -28,7 +29,7 @@ Confirmation::Confirmation(const FormContext& form, RecordBuffers& buffers, Reco
 
 void Confirmation::connectHandlers()
 {
-    ControlEvents::onPressed(m_form.get<QAbstractButton>("Command1"), [this] { command1Click(); });
+    ControlEvents::onPressed(m_form.ui.command1, [this] { command1Click(); });
 }
 
 void Confirmation::command1Click()
@@ -43,16 +44,15 @@ void Confirmation::command1Click()
     }
     // A refused job cannot be saved, even where equal stored records were found.
     m_buffers.confirmedJob.reset();
-    m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
-    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
+    m_form.ui.cmdSaveNew->setEnabled(false);
+    m_form.ui.cmdSaveOld->setEnabled(false);
     if (status == NoItemTicked) {
-        m_form.get<QListWidget>("List2")->clear();
-        m_form.get<QLabel>("LabelTotal")->setText(QStringLiteral("Please choice Repair Item"));
+        m_form.ui.list2->clear();
+        m_form.ui.labelTotal->setText(QStringLiteral("Please choice Repair Item"));
     } else if (status == KeyEntryMissing) {
-        m_form.get<QListWidget>("List2")->clear();
-        m_form.get<QLabel>("LabelTotal")
-            ->setText(QStringLiteral(
-                "Please Check Vihicle_License Or Customer_NAME Or Tel Or Mobile=>Not Input"));
+        m_form.ui.list2->clear();
+        m_form.ui.labelTotal->setText(QStringLiteral(
+            "Please Check Vihicle_License Or Customer_NAME Or Tel Or Mobile=>Not Input"));
     }
 }
 
@@ -61,8 +61,8 @@ void Confirmation::findSameRecord()
     m_recordForm.captureInto(m_buffers.newData);
     m_buffers.newData[FieldSlots::TotalLine] = m_buffers.recordData[FieldSlots::TotalLine];
 
-    auto* list = m_form.get<QListWidget>("List3");
-    auto* mirror = m_form.get<QComboBox>("ComboSame1");
+    auto* list = m_form.ui.list3;
+    auto* mirror = m_form.ui.comboSame1;
     QStringList lines{NewJobLine};
     m_buffers.sameRows.assign(1, RecordBuffers::NewJobLine);
 
@@ -90,7 +90,7 @@ void Confirmation::findSameRecord()
         mirror->setCurrentIndex(-1);
     }
 
-    auto* message = m_form.get<QLabel>("LabelSaveMsg");
+    auto* message = m_form.ui.labelSaveMsg;
     if (!same) {
         message->setText(QStringLiteral("The stored records could not be read: %1.\r\n"
                                         "Equal stored records are not listed.")
@@ -99,8 +99,8 @@ void Confirmation::findSameRecord()
         message->setText(QStringLiteral("This is all NEW Record,NOT Have the Same Record in the "
                                         "Database. SaveNew NOW?"));
     } else {
-        m_form.get<QWidget>("CmdSaveNew")->setEnabled(true);
-        m_form.get<QWidget>("CmdSaveOld")->setEnabled(true);
+        m_form.ui.cmdSaveNew->setEnabled(true);
+        m_form.ui.cmdSaveOld->setEnabled(true);
         message->setText(QStringLiteral("DataBase have SameRecord:(%1)\r\n"
                                         "Do you want to save NEW Or cover OLD Record?")
                              .arg(lines.size() - 1));
@@ -113,12 +113,10 @@ int Confirmation::buildRecordReport(bool check)
     JobRecord job;
     m_recordForm.captureInto(job);
     job[FieldSlots::TotalLine] = m_buffers.recordData[FieldSlots::TotalLine];
-    const QString carType =
-        m_form.get<QComboBox>("Combo1")->itemText(job.position(FieldSlots::CarType));
-    const QString engine =
-        m_form.get<QComboBox>("Combo2")->itemText(job.position(FieldSlots::EngineType));
-    m_form.get<QListWidget>("List2")->addItems(RecordReport::compose(
-        RecordReport::table(job, carType, engine), m_costSummary.itemLinesInOrder()));
+    const QString carType = m_form.ui.combo1->itemText(job.position(FieldSlots::CarType));
+    const QString engine = m_form.ui.combo2->itemText(job.position(FieldSlots::EngineType));
+    m_form.ui.list2->addItems(RecordReport::compose(RecordReport::table(job, carType, engine),
+                                                    m_costSummary.itemLinesInOrder()));
     return check ? entryCheck() : NoItemTicked;
 }
 
@@ -133,8 +131,8 @@ int Confirmation::entryCheck()
     if (!job.anyItemTicked())
         return NoItemTicked;
     m_pages.showWorkFrames(2);
-    m_form.get<QAbstractButton>("OptionAdd")->setChecked(true);
+    m_form.ui.optionAdd->setChecked(true);
     // Choosing the pending job shows it again and writes its report once more.
-    ControlEvents::selectRow(m_form.get<QListWidget>("List3"), 0);
+    ControlEvents::selectRow(m_form.ui.list3, 0);
     return Accepted;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordBuffers.h"
-#include "platform/FormContext.h"
+#include "form/RecordBuffers.h"
+#include "form/WindowContext.h"
 
 class CostSummary;
 class PageSwitch;
@@ -13,7 +13,7 @@ class Confirmation {
 public:
     enum EntryStatus { Accepted = 1, NoItemTicked = 2, KeyEntryMissing = 3 };
 
-    Confirmation(const FormContext& form, RecordBuffers& buffers, RecordForm& recordForm,
+    Confirmation(const WindowContext& form, RecordBuffers& buffers, RecordForm& recordForm,
                  const CostSummary& costSummary, PageSwitch& pages);
     void connectHandlers();
 
@@ -28,7 +28,7 @@ public:
     int entryCheck();
 
 private:
-    FormContext m_form;
+    WindowContext m_form;
     RecordBuffers& m_buffers;
     RecordForm& m_recordForm;
     const CostSummary& m_costSummary;

@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-FileNumbering::FileNumbering(const FormContext& form)
+FileNumbering::FileNumbering(const WindowContext& form)
     : m_form(form)
 {}
 
@@ -15,7 +15,7 @@ Status FileNumbering::showNextFileNumber()
     if (!last)
         return Status::failure(last.error());
     const QString number = FileNumber::nextAfter(last.value());
-    m_form.get<QLabel>("LabelCon_Num")->setText(number);
-    m_form.get<QLabel>("LabelNum2")->setText(number);
+    m_form.ui.labelConNum->setText(number);
+    m_form.ui.labelNum2->setText(number);
     return Status::success();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
-#include "platform/FormContext.h"
+#include "form/WindowContext.h"
 
 #include <optional>
 
@@ -9,12 +9,12 @@
 // a forecast, kept only in the captions that show it.
 class FileNumbering {
 public:
-    explicit FileNumbering(const FormContext& form);
+    explicit FileNumbering(const WindowContext& form);
 
     // Shows the next file number in the file-number field and the mode indicator. When the
     // table cannot be read both captions keep what they had and the reason is returned.
     Status showNextFileNumber();
 
 private:
-    FormContext m_form;
+    WindowContext m_form;
 };

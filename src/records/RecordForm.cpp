@@ -21,8 +21,8 @@ int listPosition(const QString& slot, const QComboBox* list)
 }
 } // namespace
 
-RecordForm::RecordForm(const FormControls& controls, RecordBuffers& buffers)
-    : m_controls(controls)
+RecordForm::RecordForm(const MainForm& ui, RecordBuffers& buffers)
+    : m_ui(ui)
     , m_buffers(buffers)
 {}
 
@@ -33,23 +33,19 @@ void RecordForm::captureRecord()
 
 void RecordForm::captureInto(JobRecord& record) const
 {
-    using K = ControlKind;
-    for (const FormControl& control : m_controls.inOrder()) {
-        QObject* object = control.object;
-        const int slot = control.tab;
-        if (control.isA(K::CheckBox, FieldSlots::FirstItem, FieldSlots::LastItem)) {
-            record[slot] = qobject_cast<QCheckBox*>(object)->isChecked() ? QStringLiteral("1")
-                                                                         : QStringLiteral("0");
-        } else if (control.isA(K::ComboBox, FieldSlots::CarType, FieldSlots::EngineType)) {
-            record[slot] = QString::number(qobject_cast<QComboBox*>(object)->currentIndex());
-        } else if (control.isA(K::OptionButton, FieldSlots::FirstService,
-                               FieldSlots::LastService)) {
-            record[slot] = qobject_cast<QAbstractButton*>(object)->isChecked() ? True : False;
-        } else if (control.isA(K::TextBox, FieldSlots::Licence, FieldSlots::IdentityNumber)) {
-            record[slot] = qobject_cast<QLineEdit*>(object)->text();
-        } else if (control.isA(K::Label, FieldSlots::FileNumber, FieldSlots::CoverCount)) {
-            record[slot] = qobject_cast<QLabel*>(object)->text();
-        }
+    using namespace FieldSlots;
+    for (int box = FirstItem; box <= LastItem; ++box)
+        record[box] = m_ui.check(box)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    record[CarType] = QString::number(m_ui.combo1->currentIndex());
+    record[EngineType] = QString::number(m_ui.combo2->currentIndex());
+    for (int service = 1; service <= 3; ++service)
+        record[FirstService + service - 1] = m_ui.option(service)->isChecked() ? True : False;
+    for (int slot = Licence; slot <= CoverCount; ++slot) {
+        QWidget* control = m_ui.fieldControl(slot);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            record[slot] = edit->text();
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            record[slot] = label->text();
     }
 }
 
@@ -62,35 +58,25 @@ void RecordForm::showRecord(bool stored)
 
 void RecordForm::showInto(const JobRecord& record)
 {
-    using K = ControlKind;
-    const std::vector<FormControl>& controls = m_controls.inOrder();
-
-    for (int listSlot : {FieldSlots::CarType, FieldSlots::EngineType}) {
-        for (const FormControl& control : controls) {
-            if (control.isA(K::ComboBox, listSlot, listSlot)) {
-                auto* list = qobject_cast<QComboBox*>(control.object);
-                list->setCurrentIndex(listPosition(record[listSlot], list));
-            }
-        }
+    using namespace FieldSlots;
+    // The car type first: its handler fills the engine list that the engine is chosen from.
+    m_ui.combo1->setCurrentIndex(listPosition(record[CarType], m_ui.combo1));
+    m_ui.combo2->setCurrentIndex(listPosition(record[EngineType], m_ui.combo2));
+    for (int slot = Licence; slot <= CoverCount; ++slot) {
+        QWidget* control = m_ui.fieldControl(slot);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(record[slot]);
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(record[slot]);
     }
-    for (const FormControl& control : controls) {
-        if (control.isA(K::TextBox, FieldSlots::Licence, FieldSlots::IdentityNumber))
-            qobject_cast<QLineEdit*>(control.object)->setText(record[control.tab]);
-        else if (control.isA(K::Label, FieldSlots::FileNumber, FieldSlots::CoverCount))
-            qobject_cast<QLabel*>(control.object)->setText(record[control.tab]);
+    // In the window's control order, the third service option comes first.
+    for (int service = 3; service >= 1; --service) {
+        QAbstractButton* option = m_ui.option(service);
+        if (record[FirstService + service - 1] == True)
+            option->setChecked(true);
+        else
+            ControlEvents::turnOff(option);
     }
-    for (const FormControl& control : controls) {
-        if (control.isA(K::OptionButton, FieldSlots::FirstService, FieldSlots::LastService)) {
-            auto* option = qobject_cast<QAbstractButton*>(control.object);
-            if (record[control.tab] == True)
-                option->setChecked(true);
-            else
-                ControlEvents::turnOff(option);
-        }
-    }
-    for (const FormControl& control : controls) {
-        if (control.isA(K::CheckBox, FieldSlots::FirstItem, FieldSlots::LastItem))
-            qobject_cast<QCheckBox*>(control.object)
-                ->setChecked(record[control.tab] == QLatin1String("1"));
-    }
+    for (int box = FirstItem; box <= LastItem; ++box)
+        m_ui.check(box)->setChecked(record[box] == QLatin1String("1"));
 }

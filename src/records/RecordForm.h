@@ -1,13 +1,13 @@
 #pragma once
 
-#include "RecordBuffers.h"
-#include "platform/FormControls.h"
+#include "form/MainForm.h"
+#include "form/RecordBuffers.h"
 
-// Moves a record between the window's data controls and a buffer. Controls are found by
-// walking the window in its control order and testing kind and tab index.
+// Moves a record between the window's data controls and a buffer; the field table names the
+// control of each slot.
 class RecordForm {
 public:
-    RecordForm(const FormControls& controls, RecordBuffers& buffers);
+    RecordForm(const MainForm& ui, RecordBuffers& buffers);
 
     // The window into RecordData, slots 1 to 49.
     void captureRecord();
@@ -22,6 +22,6 @@ public:
 private:
     void showInto(const JobRecord& record);
 
-    const FormControls& m_controls;
+    const MainForm& m_ui;
     RecordBuffers& m_buffers;
 };

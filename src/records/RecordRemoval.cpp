@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-RecordRemoval::RecordRemoval(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages)
+RecordRemoval::RecordRemoval(const WindowContext& form, RecordBuffers& buffers, PageSwitch& pages)
     : m_form(form)
     , m_buffers(buffers)
     , m_pages(pages)
@@ -18,18 +18,16 @@ RecordRemoval::RecordRemoval(const FormContext& form, RecordBuffers& buffers, Pa
 
 void RecordRemoval::connectHandlers()
 {
-    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdRemove"),
-                             [this] { cmdRemoveClick(); });
-    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdDelete"),
-                             [this] { cmdDeleteClick(); });
+    ControlEvents::onPressed(m_form.ui.cmdRemove, [this] { cmdRemoveClick(); });
+    ControlEvents::onPressed(m_form.ui.cmdDelete, [this] { cmdDeleteClick(); });
 }
 
 int RecordRemoval::chosenFoundLine()
 {
-    const int line = ControlEvents::selectedRow(m_form.get<QListWidget>("List4"));
+    const int line = ControlEvents::selectedRow(m_form.ui.list4);
     if (line < 0 || std::size_t(line) >= m_buffers.foundRows.size()) {
-        m_form.get<QLabel>("LabelGETmsg")
-            ->setText(QStringLiteral("Please choose a found record in the list first."));
+        m_form.ui.labelGetMsg->setText(
+            QStringLiteral("Please choose a found record in the list first."));
         return -1;
     }
     return line;
@@ -37,9 +35,8 @@ int RecordRemoval::chosenFoundLine()
 
 void RecordRemoval::answeredNo()
 {
-    m_form.get<QLabel>("LabelGETmsg")
-        ->setText(QStringLiteral("What function You want to do Now?\r\n") +
-                  m_form.services.clock.timeText());
+    m_form.ui.labelGetMsg->setText(QStringLiteral("What function You want to do Now?\r\n") +
+                                   m_form.services.clock.timeText());
 }
 
 void RecordRemoval::cmdRemoveClick()
@@ -52,7 +49,7 @@ void RecordRemoval::cmdRemoveClick()
         return;
     }
     // The window keeps the record it shows; the entry area comes to the front with it.
-    m_form.get<QAbstractButton>("OptionShow")->setChecked(true);
+    m_form.ui.optionShow->setChecked(true);
     m_pages.showWorkFrames(1);
 }
 
@@ -66,15 +63,15 @@ void RecordRemoval::cmdDeleteClick()
         answeredNo();
         return;
     }
-    m_form.get<QAbstractButton>("OptionShow")->setChecked(true);
+    m_form.ui.optionShow->setChecked(true);
     const Status deleted = deleteRecord(line);
     if (!deleted)
-        m_form.get<QLabel>("LabelGETmsg")->setText(deleted.error());
+        m_form.ui.labelGetMsg->setText(deleted.error());
 }
 
 Status RecordRemoval::deleteRecord(int line)
 {
-    auto* list = m_form.get<QListWidget>("List4");
+    auto* list = m_form.ui.list4;
     const QString lineText = list->item(line)->text();
     const Result<bool> deleted =
         RecordTable(m_form.databasePath).remove(m_buffers.foundRows[std::size_t(line)]);
@@ -86,7 +83,7 @@ Status RecordRemoval::deleteRecord(int line)
                                               "another program may have deleted it.")
                                    .arg(lineText));
     {
-        auto* mirror = m_form.get<QComboBox>("ComboSame2");
+        auto* mirror = m_form.ui.comboSame2;
         const QSignalBlocker quietList(list);
         const QSignalBlocker quietMirror(mirror);
         delete list->takeItem(line);
@@ -95,7 +92,7 @@ Status RecordRemoval::deleteRecord(int line)
         mirror->setCurrentIndex(-1);
         m_buffers.foundRows.erase(m_buffers.foundRows.begin() + line);
     }
-    m_form.get<QLabel>("LabelGETmsg")
-        ->setText(QStringLiteral("Your Old Recodr:") + lineText + QStringLiteral("Have Deleted!!"));
+    m_form.ui.labelGetMsg->setText(QStringLiteral("Your Old Recodr:") + lineText +
+                                   QStringLiteral("Have Deleted!!"));
     return Status::success();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordBuffers.h"
 #include "core/Result.h"
-#include "platform/FormContext.h"
+#include "form/RecordBuffers.h"
+#include "form/WindowContext.h"
 
 class PageSwitch;
 
@@ -10,7 +10,7 @@ class PageSwitch;
 // "Delete" (delete its stored row), each behind a Yes/No question.
 class RecordRemoval {
 public:
-    RecordRemoval(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages);
+    RecordRemoval(const WindowContext& form, RecordBuffers& buffers, PageSwitch& pages);
     void connectHandlers();
 
     void cmdRemoveClick();
@@ -23,7 +23,7 @@ private:
     int chosenFoundLine();
     void answeredNo();
 
-    FormContext m_form;
+    WindowContext m_form;
     RecordBuffers& m_buffers;
     PageSwitch& m_pages;
 };

@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-RecordSaving::RecordSaving(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages,
+RecordSaving::RecordSaving(const WindowContext& form, RecordBuffers& buffers, PageSwitch& pages,
                            FileNumbering& fileNumbering, const RecordForm& recordForm)
     : m_form(form)
     , m_buffers(buffers)
@@ -26,17 +26,16 @@ RecordSaving::RecordSaving(const FormContext& form, RecordBuffers& buffers, Page
 void RecordSaving::connectHandlers()
 {
     using ControlEvents::onPressed;
-    onPressed(m_form.get<QAbstractButton>("CmdSaveNew"), [this] { cmdSaveNewClick(); });
-    onPressed(m_form.get<QAbstractButton>("CmdSaveOld"), [this] { cmdSaveOldClick(); });
-    onPressed(m_form.get<QAbstractButton>("CmdNoSaveADD"), [this] { cmdNoSaveAddClick(); });
-    ControlEvents::onChosen(m_form.get<QAction>("menAddfile"), [this] { menAddfileClick(); });
+    onPressed(m_form.ui.cmdSaveNew, [this] { cmdSaveNewClick(); });
+    onPressed(m_form.ui.cmdSaveOld, [this] { cmdSaveOldClick(); });
+    onPressed(m_form.ui.cmdNoSaveAdd, [this] { cmdNoSaveAddClick(); });
+    ControlEvents::onChosen(m_form.ui.menAddfile, [this] { menAddfileClick(); });
 }
 
 void RecordSaving::answeredNo()
 {
-    m_form.get<QLabel>("LabelSaveMsg")
-        ->setText(QStringLiteral("What function You want to do Now?\r\n") +
-                  m_form.services.clock.timeText());
+    m_form.ui.labelSaveMsg->setText(QStringLiteral("What function You want to do Now?\r\n") +
+                                    m_form.services.clock.timeText());
 }
 
 Status RecordSaving::checkConfirmedJob(const JobRecord& shown) const
@@ -67,7 +66,7 @@ Status RecordSaving::checkText(const JobRecord& job) const
 
 void RecordSaving::cmdSaveNewClick()
 {
-    auto* message = m_form.get<QLabel>("LabelSaveMsg");
+    auto* message = m_form.ui.labelSaveMsg;
     // Only the confirmed job, as confirmed and shown, is saved as new.
     Status ready = checkConfirmedJob(m_buffers.shownJob);
     if (ready && !m_buffers.shownJob.sameEntries(*m_buffers.confirmedJob))
@@ -94,10 +93,10 @@ void RecordSaving::cmdSaveNewClick()
                              .arg(saved.error()));
         return;
     }
-    m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
-    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
+    m_form.ui.cmdSaveNew->setEnabled(false);
+    m_form.ui.cmdSaveOld->setEnabled(false);
     message->setText(QStringLiteral("You Have Save a New Record:\r\n=>") +
-                     m_form.get<QLabel>("LabelCon_Num")->text());
+                     m_form.ui.labelConNum->text());
 }
 
 Status RecordSaving::saveNewRecord()
@@ -115,8 +114,8 @@ Status RecordSaving::saveNewRecord()
     // The saved job leaves the equal-record list, so that it cannot be saved as new again; the
     // rows behind the other lines move up with their lines.
     if (!m_buffers.sameRows.empty() && m_buffers.sameRows.front() == RecordBuffers::NewJobLine) {
-        auto* list = m_form.get<QListWidget>("List3");
-        auto* mirror = m_form.get<QComboBox>("ComboSame1");
+        auto* list = m_form.ui.list3;
+        auto* mirror = m_form.ui.comboSame1;
         const QSignalBlocker quietList(list);
         const QSignalBlocker quietMirror(mirror);
         delete list->takeItem(0);
@@ -130,23 +129,23 @@ Status RecordSaving::saveNewRecord()
 
 void RecordSaving::cmdSaveOldClick()
 {
-    auto* list = m_form.get<QListWidget>("List3");
+    auto* list = m_form.ui.list3;
     const int line = ControlEvents::selectedRow(list);
     if (line < 0 || std::size_t(line) >= m_buffers.sameRows.size() ||
         m_buffers.sameRows[std::size_t(line)] == RecordBuffers::NewJobLine) {
-        m_form.get<QLabel>("LabelSaveMsg")
-            ->setText(QStringLiteral("Please choose a stored record in the list first;\r\n"
-                                     "SaveOld covers the record you choose."));
+        m_form.ui.labelSaveMsg->setText(
+            QStringLiteral("Please choose a stored record in the list first;\r\n"
+                           "SaveOld covers the record you choose."));
         return;
     }
     // The chosen stored record is shown as retrieval showed it; the confirmed job covers it.
     const Status ready = checkConfirmedJob(m_buffers.shownJob);
     if (!ready) {
-        m_form.get<QLabel>("LabelSaveMsg")->setText(ready.error());
+        m_form.ui.labelSaveMsg->setText(ready.error());
         return;
     }
     if (const Status text = checkText(m_buffers.newData); !text) {
-        m_form.get<QLabel>("LabelSaveMsg")->setText(text.error());
+        m_form.ui.labelSaveMsg->setText(text.error());
         return;
     }
     const QString prompt =
@@ -154,11 +153,11 @@ void RecordSaving::cmdSaveOldClick()
     if (m_form.services.messages.askYesNo(prompt, m_form.window)) {
         const Status covered = coverOldRecord(line);
         if (!covered)
-            m_form.get<QLabel>("LabelSaveMsg")->setText(covered.error());
+            m_form.ui.labelSaveMsg->setText(covered.error());
     } else {
         answeredNo();
     }
-    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
+    m_form.ui.cmdSaveOld->setEnabled(false);
 }
 
 QString RecordSaving::nextCoverCount(const std::optional<QString>& stored, const QString& pending)
@@ -175,7 +174,7 @@ QString RecordSaving::nextCoverCount(const std::optional<QString>& stored, const
 Status RecordSaving::coverOldRecord(int line)
 {
     const qint64 sequence = m_buffers.sameRows[std::size_t(line)];
-    const QString lineText = m_form.get<QListWidget>("List3")->item(line)->text();
+    const QString lineText = m_form.ui.list3->item(line)->text();
     const JobRecord pending = m_buffers.newData;
     QString counter;
     const auto covered =
@@ -200,11 +199,10 @@ Status RecordSaving::coverOldRecord(int line)
                                               "Nothing was written.")
                                    .arg(lineText));
     m_buffers.newData[FieldSlots::CoverCount] = counter;
-    m_form.get<QLabel>("LabelSaveMsg")
-        ->setText(QStringLiteral("Your Old Recodr:") +
-                  m_form.get<QComboBox>("ComboSame1")->currentText() +
-                  QStringLiteral("Have Cover for NEWDATA and Old Data is canceled!!\r\n"
-                                 "Choice Addnew?"));
+    m_form.ui.labelSaveMsg->setText(
+        QStringLiteral("Your Old Recodr:") + m_form.ui.comboSame1->currentText() +
+        QStringLiteral("Have Cover for NEWDATA and Old Data is canceled!!\r\n"
+                       "Choice Addnew?"));
     return Status::success();
 }
 
@@ -228,18 +226,17 @@ void RecordSaving::newFile()
     // The new file starts with no job: nothing ticked, no cost lines, no total, and nothing
     // that a save button could store.
     for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
-        m_form.get<QCheckBox>(QStringLiteral("Check%1").arg(box))->setChecked(false);
-    m_form.get<QLabel>("LabelTotal")->clear();
+        m_form.ui.check(box)->setChecked(false);
+    m_form.ui.labelTotal->clear();
     m_buffers.confirmedJob.reset();
-    m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
-    m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
+    m_form.ui.cmdSaveNew->setEnabled(false);
+    m_form.ui.cmdSaveOld->setEnabled(false);
     const Status numbered = m_fileNumbering.showNextFileNumber();
-    for (const char* name : {"Combos1", "Combos2", "Combos3"})
-        m_form.get<QComboBox>(QLatin1String(name))->setCurrentIndex(-1);
-    m_form.get<QLabel>("LabelDate")->setText(m_form.services.clock.dateText());
-    m_form.get<QLabel>("LabelTime")->setText(m_form.services.clock.timeText());
+    for (QComboBox* list : m_form.ui.searchFields)
+        list->setCurrentIndex(-1);
+    m_form.ui.labelDate->setText(m_form.services.clock.dateText());
+    m_form.ui.labelTime->setText(m_form.services.clock.timeText());
     m_pages.showWorkFrames(1);
     if (!numbered)
-        m_form.get<QLabel>("LabelTotal")
-            ->setText(QStringLiteral("No file number: %1").arg(numbered.error()));
+        m_form.ui.labelTotal->setText(QStringLiteral("No file number: %1").arg(numbered.error()));
 }

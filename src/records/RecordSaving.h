@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordBuffers.h"
 #include "core/Result.h"
-#include "platform/FormContext.h"
+#include "form/RecordBuffers.h"
+#include "form/WindowContext.h"
 
 class FileNumbering;
 class PageSwitch;
@@ -14,7 +14,7 @@ class RecordForm;
 // or not at all, and a failure is said in the save panel's message.
 class RecordSaving {
 public:
-    RecordSaving(const FormContext& form, RecordBuffers& buffers, PageSwitch& pages,
+    RecordSaving(const WindowContext& form, RecordBuffers& buffers, PageSwitch& pages,
                  FileNumbering& fileNumbering, const RecordForm& recordForm);
     void connectHandlers();
 
@@ -41,7 +41,7 @@ private:
     // Every slot holds text the database keeps exactly; otherwise names the field.
     Status checkText(const JobRecord& job) const;
 
-    FormContext m_form;
+    WindowContext m_form;
     RecordBuffers& m_buffers;
     PageSwitch& m_pages;
     FileNumbering& m_fileNumbering;

@@ -23,19 +23,19 @@ QFont withChosenFace(QFont font, const QFont& chosen)
 }
 } // namespace
 
-PrintMode::PrintMode(const FormContext& form)
+PrintMode::PrintMode(const WindowContext& form)
     : m_form(form)
-    , m_font(form.get<QWidget>("CmdFont1")->font())
-    , m_colour(backColour(form.get<QWidget>("CmdFont2")))
+    , m_font(form.ui.cmdFont1->font())
+    , m_colour(backColour(form.ui.cmdFont2))
 {}
 
 void PrintMode::connectHandlers()
 {
     using ControlEvents::onPressed;
-    onPressed(m_form.get<QAbstractButton>("CmdFont1"), [this] { cmdFont1Click(); });
-    onPressed(m_form.get<QAbstractButton>("CmdFont2"), [this] { cmdFont2Click(); });
-    onPressed(m_form.get<QAbstractButton>("CmdFont4"), [this] { cmdFont4Click(); });
-    onPressed(m_form.get<QAbstractButton>("CmdFont5"), [this] { cmdFont5Click(); });
+    onPressed(m_form.ui.cmdFont1, [this] { cmdFont1Click(); });
+    onPressed(m_form.ui.cmdFont2, [this] { cmdFont2Click(); });
+    onPressed(m_form.ui.cmdFont4, [this] { cmdFont4Click(); });
+    onPressed(m_form.ui.cmdFont5, [this] { cmdFont5Click(); });
 }
 
 QStringList PrintMode::header()
@@ -55,8 +55,7 @@ QString PrintMode::dateLine(const QString& date, const QString& time)
 void PrintMode::applyFont(const QFont& chosen)
 {
     m_font = chosen;
-    for (const char* name : {"CmdFont1", "Text10"}) {
-        auto* widget = m_form.get<QWidget>(QLatin1String(name));
+    for (QWidget* widget : {static_cast<QWidget*>(m_form.ui.cmdFont1), m_form.ui.text10}) {
         widget->setFont(withChosenFace(widget->font(), chosen));
     }
     Printer& printer = m_form.services.printer;
@@ -66,9 +65,9 @@ void PrintMode::applyFont(const QFont& chosen)
 void PrintMode::applyColour(const QColor& colour)
 {
     m_colour = colour;
-    setBackColour(m_form.get<QWidget>("CmdFont2"), colour);
-    setForeColour(m_form.get<QWidget>("Text10"), colour);
-    setForeColour(m_form.get<QWidget>("Text9"), colour);
+    setBackColour(m_form.ui.cmdFont2, colour);
+    setForeColour(m_form.ui.text10, colour);
+    setForeColour(m_form.ui.text9, colour);
     m_form.services.printer.setTextColor(colour);
 }
 
@@ -135,7 +134,7 @@ void PrintMode::cmdFont5Click()
     for (const QString& line : header())
         printer.printLine(line);
     printer.printLine(dateLine(m_form.services.clock.dateText(), m_form.services.clock.timeText()));
-    printer.printLine(m_form.get<QPlainTextEdit>("Text9")->toPlainText());
+    printer.printLine(m_form.ui.text9->toPlainText());
     QString error;
     if (!printer.endDocument(&error, QStringLiteral("Garvex report")))
         problems << QStringLiteral("The report was NOT printed: %1").arg(error);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FormContext.h"
+#include "form/WindowContext.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,7 +11,7 @@
 // fixed header with the date and time of printing. Every printout is blue.
 class PrintMode {
 public:
-    explicit PrintMode(const FormContext& form);
+    explicit PrintMode(const WindowContext& form);
     void connectHandlers();
 
     void cmdFont1Click();
@@ -28,7 +28,7 @@ private:
     void applyColour(const QColor& colour);
     void tellOperator(const QStringList& problems);
 
-    FormContext m_form;
+    WindowContext m_form;
     // The last confirmed choices, applied again when a dialog is cancelled; before any choice,
     // the buttons' own font and colour.
     QFont m_font;

@@ -10,9 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <map>
 
-KeywordSearch::KeywordSearch(const FormContext& form, RecordBuffers& buffers)
+KeywordSearch::KeywordSearch(const WindowContext& form, RecordBuffers& buffers)
     : m_form(form)
     , m_buffers(buffers)
 {}
@@ -20,15 +19,13 @@ KeywordSearch::KeywordSearch(const FormContext& form, RecordBuffers& buffers)
 void KeywordSearch::connectHandlers()
 {
     using ControlEvents::onSwitchedOn;
-    onSwitchedOn(m_form.get<QAbstractButton>("Options1"), [this] { options1Click(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("Options2"), [this] { options2Click(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("Options3"), [this] { options3Click(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("Options4"), [this] { options4Click(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("Options5"), [this] { options5Click(); });
-    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdSeekFind"),
-                             [this] { cmdSeekFindClick(); });
-    ControlEvents::onPressed(m_form.get<QAbstractButton>("CmdShowall"),
-                             [this] { cmdShowallClick(); });
+    onSwitchedOn(m_form.ui.combinations[0], [this] { options1Click(); });
+    onSwitchedOn(m_form.ui.combinations[1], [this] { options2Click(); });
+    onSwitchedOn(m_form.ui.combinations[2], [this] { options3Click(); });
+    onSwitchedOn(m_form.ui.combinations[3], [this] { options4Click(); });
+    onSwitchedOn(m_form.ui.combinations[4], [this] { options5Click(); });
+    ControlEvents::onPressed(m_form.ui.cmdSeekFind, [this] { cmdSeekFindClick(); });
+    ControlEvents::onPressed(m_form.ui.cmdShowall, [this] { cmdShowallClick(); });
 }
 
 void KeywordSearch::cmdSeekFindClick()
@@ -38,32 +35,35 @@ void KeywordSearch::cmdSeekFindClick()
 
 void KeywordSearch::cmdShowallClick()
 {
-    m_form.get<QLabel>("LabelNum2")->setText(QStringLiteral("GETDATA_MODE"));
+    m_form.ui.labelNum2->setText(QStringLiteral("GETDATA_MODE"));
     searchRecords(false);
 }
 
 int KeywordSearch::combinationCode() const
 {
-    // The option on in a group gives the code: options are found by their tab index.
-    const auto codeOfGroup = [this](const std::map<int, int>& codeByTab, int code) {
-        for (const FormControl& control : m_form.controls.inOrder()) {
-            const auto entry = codeByTab.find(control.tab);
-            if (control.kind == ControlKind::OptionButton && entry != codeByTab.end() &&
-                qobject_cast<QAbstractButton*>(control.object)->isChecked())
-                code = entry->second;
-        }
-        return code;
-    };
-    int code = codeOfGroup({{52, 2}, {53, 3}, {54, 1}}, 0);
-    if (m_form.get<QWidget>("Frame8")->isEnabled())
-        code = codeOfGroup({{55, 4}, {56, 5}}, code);
+    // The option on in each group gives the code: "AND" 2, "OR" 3, "NONE" 1 in the first
+    // group, and when the second group is in use, "AND" 4 or "OR" 5 there.
+    const auto& options = m_form.ui.combinations;
+    int code = 0;
+    if (options[4]->isChecked())
+        code = 1;
+    else if (options[1]->isChecked())
+        code = 3;
+    else if (options[0]->isChecked())
+        code = 2;
+    if (m_form.ui.frame8->isEnabled()) {
+        if (options[2]->isChecked())
+            code = 4;
+        else if (options[3]->isChecked())
+            code = 5;
+    }
     return code;
 }
 
 void KeywordSearch::clearResults()
 {
-    auto* list = m_form.get<QListWidget>("List4");
-    auto* mirror = m_form.get<QComboBox>("ComboSame2");
+    auto* list = m_form.ui.list4;
+    auto* mirror = m_form.ui.comboSame2;
     const QSignalBlocker quietList(list);
     const QSignalBlocker quietMirror(mirror);
     list->clear();
@@ -74,33 +74,32 @@ void KeywordSearch::clearResults()
 void KeywordSearch::searchRecords(bool keywords)
 {
     clearResults();
-    m_form.get<QAbstractButton>("OptionShow")->setChecked(true);
+    m_form.ui.optionShow->setChecked(true);
 
     Result<std::vector<FoundRecord>> found = Result<std::vector<FoundRecord>>::success({});
     const RecordTable table(m_form.databasePath);
     if (keywords) {
         const int fields[3] = {
-            HitCondition::searchFieldSlot(m_form.get<QComboBox>("Combos1")->currentIndex()),
-            HitCondition::searchFieldSlot(m_form.get<QComboBox>("Combos2")->currentIndex()),
-            HitCondition::searchFieldSlot(m_form.get<QComboBox>("Combos3")->currentIndex())};
-        if (m_form.get<QLineEdit>("TextS2")->text().isEmpty() ||
-            m_form.get<QLineEdit>("TextS3")->text().isEmpty())
-            m_form.get<QAbstractButton>("Options5")->setChecked(true);
-        auto* first = m_form.get<QLineEdit>("TextS1");
+            HitCondition::searchFieldSlot(m_form.ui.searchFields[0]->currentIndex()),
+            HitCondition::searchFieldSlot(m_form.ui.searchFields[1]->currentIndex()),
+            HitCondition::searchFieldSlot(m_form.ui.searchFields[2]->currentIndex())};
+        if (m_form.ui.keywords[1]->text().isEmpty() || m_form.ui.keywords[2]->text().isEmpty())
+            m_form.ui.combinations[4]->setChecked(true);
+        auto* first = m_form.ui.keywords[0];
         if (first->text().isEmpty()) {
             first->setText(QStringLiteral("Please Input Keywork Here..OK "));
             return;
         }
         const int code = combinationCode();
-        const QString keyword[3] = {first->text(), m_form.get<QLineEdit>("TextS2")->text(),
-                                    m_form.get<QLineEdit>("TextS3")->text()};
+        const QString keyword[3] = {first->text(), m_form.ui.keywords[1]->text(),
+                                    m_form.ui.keywords[2]->text()};
         std::vector<KeywordComparison> comparisons;
         for (int i = 0; i < HitCondition::conditionsOf(code); ++i)
             comparisons.push_back({fields[i], keyword[i]});
         if (code != 0) {
             found = table.findByKeywords(
-                HitCondition::pattern(code, m_form.get<QAbstractButton>("Options1")->isChecked()),
-                comparisons, HitLimit);
+                HitCondition::pattern(code, m_form.ui.combinations[0]->isChecked()), comparisons,
+                HitLimit);
         }
         showResults(found.ok() ? found.value() : std::vector<FoundRecord>(),
                     QStringLiteral("DataBase have SameRecord:(%1)\r\nWhich Record you want to "
@@ -114,16 +113,15 @@ void KeywordSearch::searchRecords(bool keywords)
                     QStringLiteral("Your Database is empty?"));
     }
     if (!found)
-        m_form.get<QLabel>("LabelGETmsg")
-            ->setText(
-                QStringLiteral("The stored records cannot be searched: %1.").arg(found.error()));
+        m_form.ui.labelGetMsg->setText(
+            QStringLiteral("The stored records cannot be searched: %1.").arg(found.error()));
 }
 
 void KeywordSearch::showResults(const std::vector<FoundRecord>& found, const QString& foundMessage,
                                 const QString& noneMessage)
 {
-    auto* list = m_form.get<QListWidget>("List4");
-    auto* mirror = m_form.get<QComboBox>("ComboSame2");
+    auto* list = m_form.ui.list4;
+    auto* mirror = m_form.ui.comboSame2;
     QStringList lines;
     for (const FoundRecord& record : found) {
         lines << QStringLiteral("%1.%2-%3(%4)")
@@ -142,31 +140,29 @@ void KeywordSearch::showResults(const std::vector<FoundRecord>& found, const QSt
         mirror->addItems(lines);
         mirror->setCurrentIndex(-1);
     }
-    m_form.get<QLabel>("LabelGETmsg")->setText(any ? foundMessage.arg(found.size()) : noneMessage);
-    m_form.get<QWidget>("CmdDelete")->setEnabled(any);
-    m_form.get<QWidget>("CmdRemove")->setEnabled(any);
-    m_form.get<QWidget>("Frame6")->hide();
-    m_form.get<QWidget>("Frame10")->hide();
-    m_form.get<QWidget>("Frame11")->show();
+    m_form.ui.labelGetMsg->setText(any ? foundMessage.arg(found.size()) : noneMessage);
+    m_form.ui.cmdDelete->setEnabled(any);
+    m_form.ui.cmdRemove->setEnabled(any);
+    m_form.ui.showPanel(m_form.ui.frame11);
 }
 
 void KeywordSearch::showSecondCondition()
 {
-    auto* keyword = m_form.get<QLineEdit>("TextS2");
+    auto* keyword = m_form.ui.keywords[1];
     keyword->show();
     keyword->clear();
-    auto* group2 = m_form.get<QWidget>("Frame8");
+    auto* group2 = m_form.ui.frame8;
     group2->setEnabled(true);
     group2->show();
-    m_form.get<QWidget>("Combos2")->show();
+    m_form.ui.searchFields[1]->show();
 }
 
 void KeywordSearch::showThirdCondition()
 {
-    auto* keyword = m_form.get<QLineEdit>("TextS3");
+    auto* keyword = m_form.ui.keywords[2];
     keyword->show();
     keyword->clear();
-    m_form.get<QWidget>("Combos3")->show();
+    m_form.ui.searchFields[2]->show();
 }
 
 void KeywordSearch::options1Click()
@@ -177,7 +173,7 @@ void KeywordSearch::options1Click()
 void KeywordSearch::options2Click()
 {
     showSecondCondition();
-    m_form.get<QLabel>("LabelGETmsg")->setText(QStringLiteral("What Data you wnat to GET?"));
+    m_form.ui.labelGetMsg->setText(QStringLiteral("What Data you wnat to GET?"));
 }
 
 void KeywordSearch::options3Click()
@@ -192,15 +188,15 @@ void KeywordSearch::options4Click()
 
 void KeywordSearch::options5Click()
 {
-    auto* keyword2 = m_form.get<QLineEdit>("TextS2");
+    auto* keyword2 = m_form.ui.keywords[1];
     keyword2->hide();
     keyword2->clear();
-    auto* group2 = m_form.get<QWidget>("Frame8");
+    auto* group2 = m_form.ui.frame8;
     group2->setEnabled(false);
     group2->hide();
-    m_form.get<QWidget>("TextS3")->hide(); // keeps its text
-    ControlEvents::turnOff(m_form.get<QAbstractButton>("Options3"));
-    ControlEvents::turnOff(m_form.get<QAbstractButton>("Options4"));
-    m_form.get<QWidget>("Combos2")->hide();
-    m_form.get<QWidget>("Combos3")->hide();
+    m_form.ui.keywords[2]->hide(); // keeps its text
+    ControlEvents::turnOff(m_form.ui.combinations[2]);
+    ControlEvents::turnOff(m_form.ui.combinations[3]);
+    m_form.ui.searchFields[1]->hide();
+    m_form.ui.searchFields[2]->hide();
 }

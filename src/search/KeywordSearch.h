@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FormContext.h"
-#include "records/RecordBuffers.h"
+#include "form/RecordBuffers.h"
+#include "form/WindowContext.h"
 
 // The search panel: up to three keywords, each compared with a chosen field, joined by the
 // combination options of two groups. "Find" lists the records found, "ShowAll" every record,
@@ -11,7 +11,7 @@ class KeywordSearch {
 public:
     static constexpr int HitLimit = 101;
 
-    KeywordSearch(const FormContext& form, RecordBuffers& buffers);
+    KeywordSearch(const WindowContext& form, RecordBuffers& buffers);
     void connectHandlers();
 
     // true: the keyword search; false: every record.
@@ -38,6 +38,6 @@ private:
                      const QString& noneMessage);
     void showThirdCondition();
 
-    FormContext m_form;
+    WindowContext m_form;
     RecordBuffers& m_buffers;
 };

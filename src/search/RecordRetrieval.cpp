@@ -12,7 +12,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-RecordRetrieval::RecordRetrieval(const FormContext& form, RecordBuffers& buffers,
+RecordRetrieval::RecordRetrieval(const WindowContext& form, RecordBuffers& buffers,
                                  RecordForm& recordForm, Confirmation& confirmation,
                                  KeywordSearch& search)
     : m_form(form)
@@ -26,49 +26,49 @@ void RecordRetrieval::connectHandlers()
 {
     using ControlEvents::onPressed;
     using ControlEvents::onSelectionChanged;
-    onSelectionChanged(m_form.get<QListWidget>("List4"), [this] { list4Click(); });
-    onSelectionChanged(m_form.get<QComboBox>("ComboSame2"), [this] { comboSame2Click(); });
-    onSelectionChanged(m_form.get<QListWidget>("List3"), [this] { list3Click(); });
-    onSelectionChanged(m_form.get<QComboBox>("ComboSame1"), [this] { comboSame1Click(); });
-    onPressed(m_form.get<QAbstractButton>("CmdGetOK"), [this] { cmdGetOkClick(); });
+    onSelectionChanged(m_form.ui.list4, [this] { list4Click(); });
+    onSelectionChanged(m_form.ui.comboSame2, [this] { comboSame2Click(); });
+    onSelectionChanged(m_form.ui.list3, [this] { list3Click(); });
+    onSelectionChanged(m_form.ui.comboSame1, [this] { comboSame1Click(); });
+    onPressed(m_form.ui.cmdGetOk, [this] { cmdGetOkClick(); });
     // Choosing the chosen line again brings its record back, as choosing another line does.
     using ControlEvents::onChosenAgain;
-    onChosenAgain(m_form.get<QListWidget>("List4"), [this] { list4Click(); });
-    onChosenAgain(m_form.get<QComboBox>("ComboSame2"), [this] { list4Click(); });
-    onChosenAgain(m_form.get<QListWidget>("List3"), [this] { list3Click(); });
-    onChosenAgain(m_form.get<QComboBox>("ComboSame1"), [this] { list3Click(); });
+    onChosenAgain(m_form.ui.list4, [this] { list4Click(); });
+    onChosenAgain(m_form.ui.comboSame2, [this] { list4Click(); });
+    onChosenAgain(m_form.ui.list3, [this] { list3Click(); });
+    onChosenAgain(m_form.ui.comboSame1, [this] { list3Click(); });
 }
 
 void RecordRetrieval::list4Click()
 {
-    const int line = ControlEvents::selectedRow(m_form.get<QListWidget>("List4"));
+    const int line = ControlEvents::selectedRow(m_form.ui.list4);
     if (line < 0)
         return;
-    m_form.get<QComboBox>("ComboSame2")->setCurrentIndex(line);
+    m_form.ui.comboSame2->setCurrentIndex(line);
     getRecord(line, true);
 }
 
 void RecordRetrieval::comboSame2Click()
 {
-    const int line = m_form.get<QComboBox>("ComboSame2")->currentIndex();
+    const int line = m_form.ui.comboSame2->currentIndex();
     if (line >= 0)
-        ControlEvents::selectRow(m_form.get<QListWidget>("List4"), line);
+        ControlEvents::selectRow(m_form.ui.list4, line);
 }
 
 void RecordRetrieval::list3Click()
 {
-    const int line = ControlEvents::selectedRow(m_form.get<QListWidget>("List3"));
+    const int line = ControlEvents::selectedRow(m_form.ui.list3);
     if (line < 0)
         return;
-    m_form.get<QComboBox>("ComboSame1")->setCurrentIndex(line);
+    m_form.ui.comboSame1->setCurrentIndex(line);
     getRecord(line, false);
 }
 
 void RecordRetrieval::comboSame1Click()
 {
-    const int line = m_form.get<QComboBox>("ComboSame1")->currentIndex();
+    const int line = m_form.ui.comboSame1->currentIndex();
     if (line >= 0)
-        ControlEvents::selectRow(m_form.get<QListWidget>("List3"), line);
+        ControlEvents::selectRow(m_form.ui.list3, line);
 }
 
 bool RecordRetrieval::fetchStored(qint64 sequence, const QString& line, QLabel* message)
@@ -94,32 +94,32 @@ bool RecordRetrieval::fetchStored(qint64 sequence, const QString& line, QLabel* 
 void RecordRetrieval::getRecord(int index, bool fromSearch)
 {
     if (fromSearch) {
-        auto* message = m_form.get<QLabel>("LabelGETmsg");
+        auto* message = m_form.ui.labelGetMsg;
         if (index < 0 || std::size_t(index) >= m_buffers.foundRows.size()) {
             message->setText(QStringLiteral("Please choose a found record first."));
             return;
         }
-        const QString line = m_form.get<QListWidget>("List4")->item(index)->text();
+        const QString line = m_form.ui.list4->item(index)->text();
         if (!fetchStored(m_buffers.foundRows[std::size_t(index)], line, message))
             return;
-        m_form.get<QListWidget>("List2")->clear();
+        m_form.ui.list2->clear();
         m_recordForm.showRecord(true);
     } else {
         if (index < 0 || std::size_t(index) >= m_buffers.sameRows.size())
             return;
         const qint64 sequence = m_buffers.sameRows[std::size_t(index)];
         if (sequence == RecordBuffers::NewJobLine) {
-            m_form.get<QListWidget>("List2")->clear();
-            m_form.get<QWidget>("CmdSaveOld")->setEnabled(false);
-            m_form.get<QWidget>("CmdSaveNew")->setEnabled(true);
+            m_form.ui.list2->clear();
+            m_form.ui.cmdSaveOld->setEnabled(false);
+            m_form.ui.cmdSaveNew->setEnabled(true);
             m_recordForm.showRecord(false);
         } else {
-            const QString line = m_form.get<QListWidget>("List3")->item(index)->text();
-            if (!fetchStored(sequence, line, m_form.get<QLabel>("LabelSaveMsg")))
+            const QString line = m_form.ui.list3->item(index)->text();
+            if (!fetchStored(sequence, line, m_form.ui.labelSaveMsg))
                 return;
-            m_form.get<QListWidget>("List2")->clear();
-            m_form.get<QWidget>("CmdSaveOld")->setEnabled(true);
-            m_form.get<QWidget>("CmdSaveNew")->setEnabled(false);
+            m_form.ui.list2->clear();
+            m_form.ui.cmdSaveOld->setEnabled(true);
+            m_form.ui.cmdSaveNew->setEnabled(false);
             m_recordForm.showRecord(true);
         }
     }
@@ -130,9 +130,7 @@ void RecordRetrieval::getRecord(int index, bool fromSearch)
 
 void RecordRetrieval::cmdGetOkClick()
 {
-    m_form.get<QWidget>("Frame11")->hide();
-    m_form.get<QWidget>("Frame10")->hide();
-    m_form.get<QWidget>("Frame6")->show();
-    m_form.get<QListWidget>("List2")->clear();
+    m_form.ui.showPanel(m_form.ui.frame6);
+    m_form.ui.list2->clear();
     m_search.clearResults();
 }

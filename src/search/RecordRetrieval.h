@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FormContext.h"
-#include "records/RecordBuffers.h"
+#include "form/RecordBuffers.h"
+#include "form/WindowContext.h"
 
 class Confirmation;
 class KeywordSearch;
@@ -13,7 +13,7 @@ class RecordForm;
 // brings back the pending job. Each list and its mirror combo box choose the same line.
 class RecordRetrieval {
 public:
-    RecordRetrieval(const FormContext& form, RecordBuffers& buffers, RecordForm& recordForm,
+    RecordRetrieval(const WindowContext& form, RecordBuffers& buffers, RecordForm& recordForm,
                     Confirmation& confirmation, KeywordSearch& search);
     void connectHandlers();
 
@@ -29,7 +29,7 @@ public:
 private:
     bool fetchStored(qint64 sequence, const QString& line, QLabel* message);
 
-    FormContext m_form;
+    WindowContext m_form;
     RecordBuffers& m_buffers;
     RecordForm& m_recordForm;
     Confirmation& m_confirmation;

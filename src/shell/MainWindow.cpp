@@ -97,11 +97,12 @@ void MainWindow::buildForm()
 
 void MainWindow::createProcedures()
 {
+    m_ui = std::make_unique<MainForm>(m_controls);
     m_form =
-        std::make_unique<FormContext>(FormContext{m_controls, m_services, this, databasePath()});
-    const FormContext& form = *m_form;
+        std::make_unique<WindowContext>(WindowContext{*m_ui, m_services, this, databasePath()});
+    const WindowContext& form = *m_form;
     m_modes = std::make_unique<WorkingModes>(form);
-    m_recordForm = std::make_unique<RecordForm>(m_controls, m_buffers);
+    m_recordForm = std::make_unique<RecordForm>(*m_ui, m_buffers);
     m_fileNumbering = std::make_unique<FileNumbering>(form);
     m_costSummary = std::make_unique<CostSummary>(form, m_itemGrid, m_buffers);
     m_catalogue = std::make_unique<RepairCatalogue>(form, m_itemGrid);
@@ -128,12 +129,9 @@ void MainWindow::createProcedures()
     m_retrieval->connectHandlers();
     m_removal->connectHandlers();
     m_printMode->connectHandlers();
-    connect(control<QTimer>(QStringLiteral("Timer1")), &QTimer::timeout, this,
-            [this] { timer1Timer(); });
-    ControlEvents::onChosen(control<QAction>(QStringLiteral("menHelp")),
-                            [this] { menHelpClick(); });
-    ControlEvents::onChosen(control<QAction>(QStringLiteral("menExit")),
-                            [this] { menExitClick(); });
+    connect(m_ui->timer1, &QTimer::timeout, this, [this] { timer1Timer(); });
+    ControlEvents::onChosen(m_ui->menHelp, [this] { menHelpClick(); });
+    ControlEvents::onChosen(m_ui->menExit, [this] { menExitClick(); });
 }
 
 void MainWindow::formLoad()
@@ -141,19 +139,19 @@ void MainWindow::formLoad()
     m_modes->resetForm();
     m_costSummary->setHoverColor(0x80FF);
     choosePrinter();
-    control<QAbstractButton>(QStringLiteral("Options5"))->setChecked(true);
+    m_ui->combinations[4]->setChecked(true);
     m_helpFile = m_services.pathOf(QStringLiteral("jqmhelp.hlp"));
     m_modelSelection->fillCarTypes();
     checkDatabase();
     m_fileNumbering->showNextFileNumber();
     fillSearchFieldLists();
     showRecordDateAndTime();
-    control<QAction>(QStringLiteral("MenShow"))->setChecked(false);
-    control<QAction>(QStringLiteral("MenPrint"))->setChecked(false);
-    control<QAction>(QStringLiteral("menAdd"))->setChecked(true);
+    m_ui->menShow->setChecked(false);
+    m_ui->menPrint->setChecked(false);
+    m_ui->menAdd->setChecked(true);
     m_modes->showWorkFrames(2);
-    control<QAbstractButton>(QStringLiteral("OptionAdd"))->setChecked(true);
-    control<QTimer>(QStringLiteral("Timer1"))->start();
+    m_ui->optionAdd->setChecked(true);
+    m_ui->timer1->start();
 }
 
 void MainWindow::choosePrinter()
@@ -184,28 +182,26 @@ void MainWindow::checkDatabase()
 
 void MainWindow::fillSearchFieldLists()
 {
-    for (const char* name : {"Combos3", "Combos1", "Combos2"}) {
-        auto* list = control<QComboBox>(QLatin1String(name));
+    for (QComboBox* list : m_ui->searchFields) {
         const QSignalBlocker quiet(list); // the field lists have no handlers
         list->addItems(FieldTable::searchFieldNames());
         list->setCurrentIndex(-1);
     }
-    control<QComboBox>(QStringLiteral("Combos1"))->setCurrentIndex(2);
-    control<QComboBox>(QStringLiteral("Combos2"))->setCurrentIndex(0);
-    control<QComboBox>(QStringLiteral("Combos3"))->setCurrentIndex(0);
+    m_ui->searchFields[0]->setCurrentIndex(2);
+    m_ui->searchFields[1]->setCurrentIndex(0);
+    m_ui->searchFields[2]->setCurrentIndex(0);
 }
 
 void MainWindow::showRecordDateAndTime()
 {
-    control<QLabel>(QStringLiteral("LabelDate"))->setText(m_services.clock.dateText());
-    control<QLabel>(QStringLiteral("LabelTime"))->setText(m_services.clock.timeText());
+    m_ui->labelDate->setText(m_services.clock.dateText());
+    m_ui->labelTime->setText(m_services.clock.timeText());
 }
 
 void MainWindow::timer1Timer()
 {
-    control<QLabel>(QStringLiteral("Label22"))
-        ->setText(m_services.clock.timeText() + QLatin1Char('(') + m_services.clock.dateText() +
-                  QLatin1Char(')'));
+    m_ui->label22->setText(m_services.clock.timeText() + QLatin1Char('(') +
+                           m_services.clock.dateText() + QLatin1Char(')'));
 }
 
 void MainWindow::menHelpClick()

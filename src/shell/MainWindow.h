@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/ItemGrid.h"
-#include "platform/FormContext.h"
+#include "form/RecordBuffers.h"
+#include "form/WindowContext.h"
 #include "platform/FormControls.h"
-#include "records/RecordBuffers.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -35,6 +35,7 @@ public:
     void formLoad();
 
     const FormControls& controls() const { return m_controls; }
+    const MainForm& ui() const { return *m_ui; }
     template <typename T>
     T* control(const QString& name) const
     {
@@ -79,7 +80,8 @@ private:
 
     Services& m_services;
     FormControls m_controls;
-    std::unique_ptr<FormContext> m_form;
+    std::unique_ptr<MainForm> m_ui;
+    std::unique_ptr<WindowContext> m_form;
     RecordBuffers m_buffers;
     ItemGrid m_itemGrid;
     QString m_helpFile;

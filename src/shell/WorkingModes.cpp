@@ -22,25 +22,25 @@ void restItemBox(QWidget* box)
 }
 } // namespace
 
-WorkingModes::WorkingModes(const FormContext& form)
+WorkingModes::WorkingModes(const WindowContext& form)
     : m_form(form)
 {}
 
 void WorkingModes::connectHandlers()
 {
     using namespace ControlEvents;
-    onSwitchedOn(m_form.get<QAbstractButton>("OptionAdd"), [this] { optionAddClick(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("OptionShow"), [this] { optionShowClick(); });
-    onSwitchedOn(m_form.get<QAbstractButton>("OptionPrint"), [this] { optionPrintClick(); });
-    onChosen(m_form.get<QAction>("menAdd"), [this] { menAddClick(); });
-    onChosen(m_form.get<QAction>("MenShow"), [this] { menShowClick(); });
-    onChosen(m_form.get<QAction>("MenPrint"), [this] { menPrintClick(); });
+    onSwitchedOn(m_form.ui.optionAdd, [this] { optionAddClick(); });
+    onSwitchedOn(m_form.ui.optionShow, [this] { optionShowClick(); });
+    onSwitchedOn(m_form.ui.optionPrint, [this] { optionPrintClick(); });
+    onChosen(m_form.ui.menAdd, [this] { menAddClick(); });
+    onChosen(m_form.ui.menShow, [this] { menShowClick(); });
+    onChosen(m_form.ui.menPrint, [this] { menPrintClick(); });
 }
 
 void WorkingModes::showWorkFrames(int page)
 {
     const QString wanted = QString::number(page);
-    for (const FormControl& control : m_form.controls.inOrder()) {
+    for (const FormControl& control : m_form.ui.controls.inOrder()) {
         if (control.kind != ControlKind::Frame)
             continue;
         auto* frame = qobject_cast<QWidget*>(control.object);
@@ -55,7 +55,7 @@ void WorkingModes::resetForm()
 {
     // Clearing a list's choice runs its handler at once; the engine list comes before the
     // car-type list in the control order, so the engine handler runs first.
-    for (const FormControl& control : m_form.controls.inOrder()) {
+    for (const FormControl& control : m_form.ui.controls.inOrder()) {
         if (control.isA(ControlKind::CheckBox, FieldSlots::FirstItem, FieldSlots::LastItem)) {
             restItemBox(qobject_cast<QWidget*>(control.object));
         } else if (control.isA(ControlKind::ComboBox, FieldSlots::CarType,
@@ -78,51 +78,42 @@ void WorkingModes::resetForm()
         }
     }
     // Whatever the list handlers enabled or coloured, the item boxes end disabled and blue.
-    for (const FormControl& control : m_form.controls.inOrder()) {
+    for (const FormControl& control : m_form.ui.controls.inOrder()) {
         if (control.isA(ControlKind::CheckBox, FieldSlots::FirstItem, FieldSlots::LastItem))
             restItemBox(qobject_cast<QWidget*>(control.object));
     }
 }
 
-void WorkingModes::showOnlyPanel(const QString& panel)
-{
-    for (const char* name : {"Frame10", "Frame6", "Frame11", "Frame13"}) {
-        if (panel != QLatin1String(name))
-            m_form.get<QWidget>(QLatin1String(name))->hide();
-    }
-    m_form.get<QWidget>(panel)->show();
-}
-
 void WorkingModes::setCheckmarks(bool add, bool show, bool print)
 {
-    m_form.get<QAction>("MenShow")->setChecked(show);
-    m_form.get<QAction>("MenPrint")->setChecked(print);
-    m_form.get<QAction>("menAdd")->setChecked(add);
+    m_form.ui.menShow->setChecked(show);
+    m_form.ui.menPrint->setChecked(print);
+    m_form.ui.menAdd->setChecked(add);
 }
 
 void WorkingModes::optionAddClick()
 {
-    showOnlyPanel(QStringLiteral("Frame10"));
-    m_form.get<QLabel>("LabelNum2")->setText(QStringLiteral("ADD_Save_mode"));
-    m_form.get<QListWidget>("List2")->clear();
-    m_form.get<QLabel>("LabelSaveMsg")->setText(QStringLiteral("What want to do?"));
+    m_form.ui.showPanel(m_form.ui.frame10);
+    m_form.ui.labelNum2->setText(QStringLiteral("ADD_Save_mode"));
+    m_form.ui.list2->clear();
+    m_form.ui.labelSaveMsg->setText(QStringLiteral("What want to do?"));
     setCheckmarks(true, false, false);
 }
 
 void WorkingModes::optionShowClick()
 {
-    const bool found = m_form.get<QListWidget>("List4")->count() > 0;
-    showOnlyPanel(found ? QStringLiteral("Frame11") : QStringLiteral("Frame6"));
-    m_form.get<QListWidget>("List2")->clear();
-    m_form.get<QLabel>("LabelNum2")
-        ->setText(found ? QStringLiteral("ShowData_mode") : QStringLiteral("ShowSearch_mode"));
+    const bool found = m_form.ui.list4->count() > 0;
+    m_form.ui.showPanel(found ? m_form.ui.frame11 : m_form.ui.frame6);
+    m_form.ui.list2->clear();
+    m_form.ui.labelNum2->setText(found ? QStringLiteral("ShowData_mode")
+                                       : QStringLiteral("ShowSearch_mode"));
     setCheckmarks(false, true, false);
 }
 
 void WorkingModes::optionPrintClick()
 {
-    showOnlyPanel(QStringLiteral("Frame13"));
-    m_form.get<QLabel>("LabelNum2")->setText(QStringLiteral("Print_mode"));
+    m_form.ui.showPanel(m_form.ui.frame13);
+    m_form.ui.labelNum2->setText(QStringLiteral("Print_mode"));
     copyReportToPrintText();
     setCheckmarks(false, false, true);
 }
@@ -131,29 +122,29 @@ void WorkingModes::copyReportToPrintText()
 {
     // Each report line becomes a line of the print text; the report keeps its lines and its
     // last line stays selected.
-    auto* report = m_form.get<QListWidget>("List2");
+    auto* report = m_form.ui.list2;
     QString text;
     for (int i = 0; i < report->count(); ++i) {
         report->setCurrentRow(i);
         text += report->currentItem()->text() + QLatin1Char('\n');
     }
-    m_form.get<QPlainTextEdit>("Text9")->setPlainText(text);
+    m_form.ui.text9->setPlainText(text);
 }
 
 void WorkingModes::menAddClick()
 {
     showWorkFrames(2);
-    m_form.get<QAbstractButton>("OptionAdd")->setChecked(true);
+    m_form.ui.optionAdd->setChecked(true);
 }
 
 void WorkingModes::menShowClick()
 {
     showWorkFrames(2);
-    m_form.get<QAbstractButton>("OptionShow")->setChecked(true);
+    m_form.ui.optionShow->setChecked(true);
 }
 
 void WorkingModes::menPrintClick()
 {
     showWorkFrames(2);
-    m_form.get<QAbstractButton>("OptionPrint")->setChecked(true);
+    m_form.ui.optionPrint->setChecked(true);
 }

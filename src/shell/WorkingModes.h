@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FormContext.h"
+#include "form/WindowContext.h"
 #include "records/PageSwitch.h"
 
 class QWidget;
@@ -9,7 +9,7 @@ class QWidget;
 // controls, and the add, show and print modes with their panels, indicator and menu marks.
 class WorkingModes : public PageSwitch {
 public:
-    explicit WorkingModes(const FormContext& form);
+    explicit WorkingModes(const WindowContext& form);
     void connectHandlers();
 
     // Shows page 1 (entry area) or 2 (work area) and hides the other; any other number hides
@@ -26,9 +26,8 @@ public:
     void menPrintClick();
 
 private:
-    void showOnlyPanel(const QString& panel);
     void setCheckmarks(bool add, bool show, bool print);
     void copyReportToPrintText();
 
-    FormContext m_form;
+    WindowContext m_form;
 };
