@@ -56,6 +56,7 @@ private Q_SLOTS:
     void scriptSplitsIntoStatements();
     void missingFileIsCreatedFromScript();
     void existingGoodFileIsReadyAndUntouched();
+    void everyConnectionSyncsCommitsThroughARollbackJournal();
     void unusableFilesAreReportedAndLeftUnchanged_data();
     void unusableFilesAreReportedAndLeftUnchanged();
     void folderWithoutRoomForTheFileIsReported_data();
@@ -128,6 +129,22 @@ void tst_DatabaseFile::existingGoodFileIsReadyAndUntouched()
     const DatabaseFile::Status status = DatabaseFile::prepare(file, Script, Required);
     QCOMPARE(status.state, DatabaseFile::State::Ready);
     QCOMPARE(fingerprint(file), before);
+}
+
+void tst_DatabaseFile::everyConnectionSyncsCommitsThroughARollbackJournal()
+{
+    // A commit is on the disk when it returns, the journal's deletion included; the file needs
+    // nothing beside it to be whole.
+    const QString file = path(QStringLiteral("settings.mdb"));
+    QVERIFY(DatabaseFile::create(file, Script).usable());
+    DbSession session(file);
+    QSqlQuery query = session.query();
+    QVERIFY(session.exec(query, QStringLiteral("PRAGMA synchronous")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 3); // EXTRA
+    QVERIFY(session.exec(query, QStringLiteral("PRAGMA journal_mode")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("delete"));
 }
 
 void tst_DatabaseFile::unusableFilesAreReportedAndLeftUnchanged_data()
