@@ -37,3 +37,4 @@ done
 
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+../scripts/sanitize.sh "$@"
