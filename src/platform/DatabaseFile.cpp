@@ -93,21 +93,8 @@ QStringList DatabaseFile::leftovers(const QString& path)
 
 DatabaseFile::Status DatabaseFile::check(const QString& path, const QList<Requirement>& required)
 {
-    // First the bytes as they lie on disk, through a connection that takes no lock and looks at
-    // no journal: the rollback below must never be played into a file that is no database.
-    {
-        DbSession asStored(path, DbSession::Access::AsStored);
-        if (!asStored.isOpen())
-            return failureOf(asStored, path);
-        QSqlQuery query = asStored.query();
-        // Any other failure may come from a change that was cut off; the rollback mends that.
-        if (!asStored.exec(query, QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-            asStored.failure() == DbSession::Failure::NotADatabase)
-            return failureOf(asStored, path);
-    }
-
     // The first read of a connection that may write rolls back what a killed program left
-    // unfinished; nothing else is written here.
+    // unfinished (unless the file is no database, see DbSession); nothing else is written here.
     DbSession session(path);
     if (!session.isOpen())
         return failureOf(session, path);
@@ -176,8 +163,8 @@ DatabaseFile::Status DatabaseFile::create(const QString& path, const QString& cr
             QStringLiteral("The database file \"%1\" is missing, but %2 of it %3 still there, "
                            "left by a change that was never finished. Put the database file back "
                            "so that the change can be undone; or, if it is lost for good, move "
-                           "%4 away as well, and a new empty database file will be made. Nothing "
-                           "was created or changed.")
+                           "%4 away as well, and Garvex makes a new database file at its next "
+                           "start. Nothing was created or changed.")
                 .arg(QDir::toNativeSeparators(path), names.join(QStringLiteral(" and ")),
                      left.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                      left.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));

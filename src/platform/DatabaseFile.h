@@ -7,7 +7,7 @@
 // The program's database file: checked at start, created from a script when it is missing.
 // The check reads only. Its one write is the engine's own: the rollback of a journal that a
 // program killed in the middle of a change left beside the file, which makes the file whole
-// again. A file the engine does not take for a database is reported before any such rollback,
+// again. A file the engine does not take for a database is reported without any such rollback,
 // so a foreign or damaged file is never changed. A new file is built under a temporary name and
 // renamed into place only when complete, and never beside a journal left from a missing file.
 class DatabaseFile {

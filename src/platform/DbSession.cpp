@@ -58,6 +58,21 @@ DbSession::DbSession(const QString& filePath, Access access)
         m_failure = Failure::CannotOpen;
         return;
     }
+    // The first read of a connection that may write plays a journal left beside the file back
+    // into it. Beside a file that is no database such a journal belongs to some other file, and
+    // playing it in would change a foreign file, so that file is looked at as stored first.
+    if (access == Access::ReadWrite && QFileInfo::exists(filePath + QStringLiteral("-journal"))) {
+        DbSession asStored(filePath, Access::AsStored);
+        QSqlQuery probe = asStored.query();
+        if (asStored.isOpen() &&
+            !asStored.exec(probe, QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+            asStored.failure() == Failure::NotADatabase) {
+            m_failure = Failure::NotADatabase;
+            m_engineText = asStored.engineText();
+            m_error = QStringLiteral("the file is not a database (%1)").arg(m_engineText);
+            return;
+        }
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     if (!db.isValid()) {
         m_error = QStringLiteral("the SQLite driver of Qt is not installed");

@@ -18,7 +18,8 @@ class QSqlError;
 class DbSession {
 public:
     enum class Access {
-        ReadWrite, // reads and writes; a journal left by an interrupted change is rolled back
+        ReadWrite, // reads and writes; a journal left by an interrupted change is rolled back,
+                   // except beside a file the engine takes for no database: that fails to open
         ReadOnly,  // reads only; fails while an interrupted change awaits its rollback
         AsStored,  // reads the bytes on disk as they lie, ignoring locks and journals
     };

@@ -348,6 +348,15 @@ void tst_DatabaseFile::journalBesideAForeignFileIsNotPlayedIntoIt()
              qPrintable(status.message));
     QCOMPARE(fingerprint(file), fileBefore);
     QCOMPARE(fingerprint(journal), journalBefore);
+
+    // Nor does any later operation's connection play it in.
+    {
+        DbSession session(file);
+        QVERIFY(!session.isOpen());
+        QCOMPARE(session.failure(), DbSession::Failure::NotADatabase);
+    }
+    QCOMPARE(fingerprint(file), fileBefore);
+    QCOMPARE(fingerprint(journal), journalBefore);
 }
 
 void tst_DatabaseFile::lockedFile_data()
