@@ -45,3 +45,4 @@ fi
 
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+../scripts/sanitize.sh "$@"

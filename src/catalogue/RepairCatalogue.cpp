@@ -49,10 +49,14 @@ void RepairCatalogue::connectHandlers()
 Status RepairCatalogue::readItemTable(const QString& databasePath, const QString& table,
                                       ItemGrid& grid)
 {
-    DbSession session(databasePath, DbSession::Access::ReadOnly);
+    // A connection that may write: its first read rolls back what a program killed in the middle
+    // of a save left unfinished, where a read-only one would fail. It writes nothing else.
+    DbSession session(databasePath);
     if (!session.isOpen())
         return Status::failure(
-            QStringLiteral("the database cannot be opened (%1)").arg(session.error()));
+            session.failure() == DbSession::Failure::InUse
+                ? session.error()
+                : QStringLiteral("the database cannot be opened (%1)").arg(session.error()));
     QSqlQuery query = session.query();
     if (!session.exec(
             query,

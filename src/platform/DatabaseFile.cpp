@@ -19,6 +19,42 @@ DatabaseFile::Status failure(DatabaseFile::State state, const QString& path, con
         status.message += QStringLiteral(" The file was left unchanged.");
     return status;
 }
+
+// What the engine's failure on an existing file means, and the state it leaves the file in.
+DatabaseFile::Status failureOf(const DbSession& session, const QString& path)
+{
+    using State = DatabaseFile::State;
+    const QString engine = session.engineText().isEmpty() ? session.error() : session.engineText();
+    switch (session.failure()) {
+    case DbSession::Failure::NotADatabase:
+        return failure(State::Unreadable, path,
+                       QStringLiteral("it is not a database file (%1)").arg(engine));
+    case DbSession::Failure::InUse:
+        return failure(State::InUse, path,
+                       QStringLiteral("it is in use by another program (still locked after %1 "
+                                      "seconds)")
+                           .arg(DbSession::busyTimeout() / 1000.0));
+    case DbSession::Failure::ReadOnly:
+        if (QFileInfo::exists(path + QStringLiteral("-journal")))
+            return failure(
+                State::Unreadable, path,
+                QStringLiteral("a change that was never finished has to be undone from \"%1\", "
+                               "and Garvex may not write to the file or its folder (%2)")
+                    .arg(QDir::toNativeSeparators(path + QStringLiteral("-journal")), engine));
+        return failure(State::Unreadable, path,
+                       QStringLiteral("it cannot be written (%1)").arg(engine));
+    case DbSession::Failure::Damaged:
+        return failure(State::Unreadable, path, QStringLiteral("it is damaged (%1)").arg(engine));
+    case DbSession::Failure::CannotOpen:
+        return failure(State::Unreadable, path,
+                       QStringLiteral("it cannot be opened (%1)").arg(engine));
+    case DbSession::Failure::None:
+    case DbSession::Failure::Other:
+        break;
+    }
+    return failure(State::Unreadable, path,
+                   QStringLiteral("the database engine reported an error (%1)").arg(engine));
+}
 } // namespace
 
 QStringList DatabaseFile::statements(const QString& script)
@@ -44,30 +80,54 @@ QStringList DatabaseFile::statements(const QString& script)
     return result;
 }
 
+QStringList DatabaseFile::leftovers(const QString& path)
+{
+    QStringList found;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString leftover = path + QLatin1String(suffix);
+        if (QFileInfo::exists(leftover))
+            found.append(leftover);
+    }
+    return found;
+}
+
 DatabaseFile::Status DatabaseFile::check(const QString& path, const QList<Requirement>& required)
 {
-    DbSession session(path, DbSession::Access::ReadOnly);
+    // The first read of a connection that may write rolls back what a killed program left
+    // unfinished (unless the file is no database, see DbSession); nothing else is written here.
+    DbSession session(path);
     if (!session.isOpen())
-        return failure(State::Unreadable, path,
-                       QStringLiteral("it cannot be opened (%1)").arg(session.error()));
-
+        return failureOf(session, path);
     QSqlQuery query = session.query();
     if (!session.exec(query, QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        return failure(State::Unreadable, path,
-                       QStringLiteral("it is not a database file (%1)").arg(session.error()));
+        return failureOf(session, path);
     query.finish();
 
     Status status;
     QStringList problems;
     for (const Requirement& requirement : required) {
-        QSqlQuery probe = session.query();
-        const QString statement = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
-                                      .arg(session.quotedTable(requirement.table));
-        if (!probe.exec(statement)) {
+        QSqlQuery kind = session.query();
+        kind.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE "
+                                    "AND type IN ('table', 'view')"));
+        kind.addBindValue(requirement.table);
+        if (!session.exec(kind))
+            return failureOf(session, path);
+        if (!kind.next()) {
             status.faultyTables.append(requirement.table);
             problems.append(QStringLiteral("the table \"%1\" is missing").arg(requirement.table));
             continue;
         }
+        if (kind.value(0).toString() != QLatin1String("table")) {
+            // Writes to a view go wherever its triggers send them, or nowhere.
+            status.faultyTables.append(requirement.table);
+            problems.append(QStringLiteral("\"%1\" is a view, not a table").arg(requirement.table));
+            continue;
+        }
+        kind.finish();
+        QSqlQuery probe = session.query();
+        if (!session.exec(probe, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
+                                     .arg(session.quotedTable(requirement.table))))
+            return failureOf(session, path);
         const int columns = probe.record().count();
         if (columns < requirement.minColumns) {
             status.faultyTables.append(requirement.table);
@@ -90,6 +150,26 @@ DatabaseFile::Status DatabaseFile::create(const QString& path, const QString& cr
     const QFileInfo target(path);
     if (target.exists())
         return failure(State::CannotCreate, path, QStringLiteral("a file of that name exists"));
+    // The engine would take a journal left from the missing file for the new file's own and
+    // play it into it, which leaves the new file damaged.
+    const QStringList left = leftovers(path);
+    if (!left.isEmpty()) {
+        QStringList names;
+        for (const QString& leftover : left)
+            names.append(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(leftover)));
+        Status status;
+        status.state = State::Leftovers;
+        status.message =
+            QStringLiteral("The database file \"%1\" is missing, but %2 of it %3 still there, "
+                           "left by a change that was never finished. Put the database file back "
+                           "so that the change can be undone; or, if it is lost for good, move "
+                           "%4 away as well, and Garvex makes a new database file at its next "
+                           "start. Nothing was created or changed.")
+                .arg(QDir::toNativeSeparators(path), names.join(QStringLiteral(" and ")),
+                     left.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                     left.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        return status;
+    }
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
         return failure(State::CannotCreate, path,

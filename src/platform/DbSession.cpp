@@ -7,7 +7,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<int> busyTimeout{3000};
+std::atomic<int> busyTimeoutMs{3000};
 
 QString nextConnectionName()
 {
@@ -22,6 +22,31 @@ QString engineMessage(const QSqlError& error)
         text = error.text().trimmed();
     return text;
 }
+
+// The driver hands on the engine's result code as text, at times an extended one (such as 776
+// for a read-only connection that meets a journal to roll back); its low byte is the primary code.
+DbSession::Failure failureOf(const QSqlError& error)
+{
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    if (!isNumber)
+        return DbSession::Failure::Other;
+    switch (code & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return DbSession::Failure::InUse;
+    case 8: // SQLITE_READONLY
+        return DbSession::Failure::ReadOnly;
+    case 11: // SQLITE_CORRUPT
+        return DbSession::Failure::Damaged;
+    case 14: // SQLITE_CANTOPEN
+        return DbSession::Failure::CannotOpen;
+    case 26: // SQLITE_NOTADB
+        return DbSession::Failure::NotADatabase;
+    default:
+        return DbSession::Failure::Other;
+    }
+}
 } // namespace
 
 DbSession::DbSession(const QString& filePath, Access access)
@@ -30,47 +55,91 @@ DbSession::DbSession(const QString& filePath, Access access)
 {
     if (!QFileInfo::exists(filePath)) {
         m_error = QStringLiteral("the file does not exist");
+        m_failure = Failure::CannotOpen;
         return;
+    }
+    // The first read of a connection that may write plays a journal left beside the file back
+    // into it. Beside a file that is no database such a journal belongs to some other file, and
+    // playing it in would change a foreign file, so that file is looked at as stored first.
+    if (access == Access::ReadWrite && QFileInfo::exists(filePath + QStringLiteral("-journal"))) {
+        DbSession asStored(filePath, Access::AsStored);
+        QSqlQuery probe = asStored.query();
+        if (asStored.isOpen() &&
+            !asStored.exec(probe, QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+            asStored.failure() == Failure::NotADatabase) {
+            m_failure = Failure::NotADatabase;
+            m_engineText = asStored.engineText();
+            m_error = QStringLiteral("the file is not a database (%1)").arg(m_engineText);
+            return;
+        }
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     if (!db.isValid()) {
         m_error = QStringLiteral("the SQLite driver of Qt is not installed");
+        m_failure = Failure::Other;
         return;
     }
     // A URI with mode=rw opens an existing file for writing and never creates a new one.
     const QString uri =
         QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    const QString wait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout.load());
-    if (access == Access::ReadOnly) {
+    const QString wait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs.load());
+    switch (access) {
+    case Access::ReadOnly:
         db.setDatabaseName(uri + QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;") + wait);
-    } else {
+        break;
+    case Access::AsStored:
+        // immutable=1: no locks are taken and no journal is looked at, so nothing is written.
+        db.setDatabaseName(uri + QStringLiteral("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        break;
+    case Access::ReadWrite:
         db.setDatabaseName(uri + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;") + wait);
+        break;
     }
     if (!db.open()) {
-        m_error = engineMessage(db.lastError());
+        m_failure = failureOf(db.lastError());
+        m_engineText = engineMessage(db.lastError());
+        m_error = m_engineText;
         return;
     }
     m_open = true;
+    if (access == Access::ReadWrite) {
+        // A commit syncs the journal and the file before it returns, and the deletion of the
+        // journal too: a job reported as saved survives a power cut. The setting belongs to the
+        // connection and writes nothing to the file.
+        m_open = run(QStringLiteral("PRAGMA synchronous = EXTRA"),
+                     QStringLiteral("the database refused its settings"));
+    }
 }
 
 DbSession::~DbSession()
 {
+    rollback();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isValid()) {
-            if (m_inTransaction)
-                db.rollback();
+        if (db.isValid())
             db.close();
-        }
     }
     QSqlDatabase::removeDatabase(m_name);
 }
 
 void DbSession::setBusyTimeout(int milliseconds)
 {
-    busyTimeout = milliseconds;
+    busyTimeoutMs = milliseconds;
+}
+
+int DbSession::busyTimeout()
+{
+    return busyTimeoutMs;
+}
+
+QString DbSession::inUseText()
+{
+    return QStringLiteral("the database file is in use by another program (still locked after "
+                          "%1 seconds); try again when that program is done with it")
+        .arg(busyTimeoutMs / 1000.0);
 }
 
 QSqlDatabase DbSession::database() const
@@ -85,46 +154,62 @@ QSqlQuery DbSession::query() const
     return q;
 }
 
-bool DbSession::fail(const QString& what, const QString& engineText)
+bool DbSession::fail(const QString& what, const QSqlError& error)
 {
-    m_error = engineText.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, engineText);
+    m_failure = failureOf(error);
+    m_engineText = engineMessage(error);
+    if (m_failure == Failure::InUse)
+        m_error = inUseText();
+    else
+        m_error = m_engineText.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, m_engineText);
     return false;
+}
+
+bool DbSession::run(const QString& statement, const QString& what)
+{
+    QSqlQuery q = query();
+    if (!q.exec(statement))
+        return fail(what, q.lastError());
+    return true;
 }
 
 bool DbSession::exec(QSqlQuery& query, const QString& statement)
 {
     if (!query.exec(statement))
-        return fail(QStringLiteral("the database refused a statement"),
-                    engineMessage(query.lastError()));
+        return fail(QStringLiteral("the database refused a statement"), query.lastError());
     return true;
 }
 
 bool DbSession::exec(QSqlQuery& query)
 {
     if (!query.exec())
-        return fail(QStringLiteral("the database refused a statement"),
-                    engineMessage(query.lastError()));
+        return fail(QStringLiteral("the database refused a statement"), query.lastError());
     return true;
 }
 
 bool DbSession::begin()
 {
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        return fail(QStringLiteral("a transaction could not be started"),
-                    engineMessage(db.lastError()));
+    // QSqlDatabase::transaction() would issue a deferred BEGIN, which takes the write lock only
+    // at the first write and then fails at once, without waiting, when another program holds
+    // it. BEGIN IMMEDIATE waits for the lock up front, as long as any other statement would.
+    if (!run(QStringLiteral("BEGIN IMMEDIATE"),
+             QStringLiteral("a transaction could not be started")))
+        return false;
     m_inTransaction = true;
     return true;
 }
 
 bool DbSession::commit()
 {
-    QSqlDatabase db = database();
-    if (!db.commit()) {
-        const QString reason = engineMessage(db.lastError());
-        db.rollback();
-        m_inTransaction = false;
-        return fail(QStringLiteral("the change could not be stored"), reason);
+    if (!m_inTransaction)
+        return true;
+    if (!run(QStringLiteral("COMMIT"), QStringLiteral("the change could not be stored"))) {
+        const QString reason = m_error;
+        const Failure kind = m_failure;
+        rollback();
+        m_error = reason;
+        m_failure = kind;
+        return false;
     }
     m_inTransaction = false;
     return true;
@@ -132,9 +217,12 @@ bool DbSession::commit()
 
 void DbSession::rollback()
 {
-    if (m_inTransaction)
-        database().rollback();
+    if (!m_inTransaction)
+        return;
     m_inTransaction = false;
+    // A failed commit may have ended the transaction already; should ROLLBACK fail for another
+    // reason, closing the connection rolls back what is left.
+    run(QStringLiteral("ROLLBACK"), QStringLiteral("the change could not be undone"));
 }
 
 QString DbSession::quotedTable(const QString& name) const

@@ -4,13 +4,36 @@
 #include <QSqlQuery>
 #include <QString>
 
+class QSqlError;
+
 // One connection to the database file for one operation. It is opened by the constructor and
 // closed and released by the destructor, so that no connection outlives the handler that made
 // it and every operation sees what other programs changed in the file meanwhile.
 // The file is never created here: opening a missing file fails.
+//
+// Every connection runs with synchronous=EXTRA over SQLite's rollback journal, so that a change
+// whose commit() returned is on the disk and survives a power cut. A write transaction starts
+// with BEGIN IMMEDIATE: it takes the write lock before it reads anything, waiting at most the
+// busy timeout for another program to let go of it.
 class DbSession {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access {
+        ReadWrite, // reads and writes; a journal left by an interrupted change is rolled back,
+                   // except beside a file the engine takes for no database: that fails to open
+        ReadOnly,  // reads only; fails while an interrupted change awaits its rollback
+        AsStored,  // reads the bytes on disk as they lie, ignoring locks and journals
+    };
+
+    // What kind of failure the engine reported, for callers that must tell them apart.
+    enum class Failure {
+        None,
+        InUse,        // another program held a lock for longer than the busy timeout
+        NotADatabase, // the engine says the file is not a database
+        ReadOnly,     // the file (or its folder, for the journal) cannot be written
+        Damaged,      // the engine found the file malformed
+        CannotOpen,   // the file cannot be opened at all
+        Other,
+    };
 
     explicit DbSession(const QString& filePath, Access access = Access::ReadWrite);
     ~DbSession();
@@ -20,6 +43,9 @@ public:
     bool isOpen() const { return m_open; }
     // The reason the connection could not be opened, or the last failure reported by fail().
     QString error() const { return m_error; }
+    Failure failure() const { return m_failure; }
+    // The engine's own words for the last failure.
+    QString engineText() const { return m_engineText; }
 
     QSqlDatabase database() const;
     QSqlQuery query() const;
@@ -30,22 +56,30 @@ public:
     // Runs a prepared statement; on failure records the engine's message.
     bool exec(QSqlQuery& query);
 
+    // Starts a write transaction (BEGIN IMMEDIATE).
     bool begin();
+    // Commits; on failure the transaction is rolled back and the reason recorded.
     bool commit();
     void rollback();
 
     // How long an operation waits for a lock another program holds on the file before it fails.
     static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
+    // What every operation says when another program kept the file locked for the whole wait.
+    static QString inUseText();
 
     // Quotes a table name for use in a statement.
     QString quotedTable(const QString& name) const;
 
 private:
-    bool fail(const QString& what, const QString& engineText);
+    bool fail(const QString& what, const QSqlError& error);
+    bool run(const QString& statement, const QString& what);
 
     QString m_path;
     QString m_name;
     QString m_error;
+    QString m_engineText;
+    Failure m_failure = Failure::None;
     bool m_open = false;
     bool m_inTransaction = false;
 };

@@ -57,13 +57,43 @@ Result<QStringList> recordColumnNames(DbSession& session)
     return Result<QStringList>::success(names);
 }
 
+// Why a session could not be opened, in the words every operation uses.
+static QString openFailure(const DbSession& session)
+{
+    if (session.failure() == DbSession::Failure::InUse)
+        return session.error();
+    return QStringLiteral("the database cannot be opened: %1").arg(session.error());
+}
+
 // The column names of an opened session, or why the table cannot be used.
 static Result<QStringList> openedColumns(DbSession& session)
 {
     if (!session.isOpen())
-        return Result<QStringList>::failure(
-            QStringLiteral("the database cannot be opened: %1").arg(session.error()));
+        return Result<QStringList>::failure(openFailure(session));
     return recordColumnNames(session);
+}
+
+// Opens a write transaction on the session (BEGIN IMMEDIATE, so the write lock is held before
+// the first read) and reads the column names inside it. The session rolls back on any failure.
+static Result<QStringList> columnsForWriting(DbSession& session)
+{
+    if (!session.isOpen())
+        return Result<QStringList>::failure(openFailure(session));
+    if (!session.begin())
+        return Result<QStringList>::failure(session.error());
+    return recordColumnNames(session);
+}
+
+// Whether the row with the given sequence number is in the table.
+static Result<bool> rowExists(DbSession& session, const QString& sequenceColumn, qint64 sequence)
+{
+    QSqlQuery query = session.query();
+    query.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                      .arg(session.quotedTable(RecordTable::TableName), sequenceColumn));
+    query.addBindValue(sequence);
+    if (!session.exec(query))
+        return Result<bool>::failure(session.error());
+    return Result<bool>::success(query.next() && query.value(0).toLongLong() == 1);
 }
 
 RecordTable::RecordTable(QString databasePath)
@@ -74,7 +104,7 @@ Result<qint64> RecordTable::append(const RecordRow& row) const
 {
     using R = Result<qint64>;
     DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
+    const Result<QStringList> names = columnsForWriting(session);
     if (!names)
         return R::failure(names.error());
 
@@ -84,8 +114,6 @@ Result<qint64> RecordTable::append(const RecordRow& row) const
         columns.append(names.value().at(column));
         marks.append(QStringLiteral("?"));
     }
-    if (!session.begin())
-        return R::failure(session.error());
     QSqlQuery insert = session.query();
     insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(session.quotedTable(TableName), columns.join(QStringLiteral(", ")),
@@ -94,8 +122,17 @@ Result<qint64> RecordTable::append(const RecordRow& row) const
         insert.addBindValue(toVariant(row[std::size_t(column)]));
     if (!session.exec(insert))
         return R::failure(session.error());
+    // A trigger can make the engine accept an insert and store nothing, or store the row and take
+    // it away again; only a row that is there under its new number counts as saved.
+    const int inserted = insert.numRowsAffected();
     const qint64 sequence = insert.lastInsertId().toLongLong();
     insert.finish();
+    const Result<bool> present = rowExists(session, names.value().at(0), sequence);
+    if (!present)
+        return R::failure(present.error());
+    if (inserted != 1 || !present.value())
+        return R::failure(QStringLiteral("the database accepted the job but stored no row (a "
+                                         "trigger or view in the file discards new rows)"));
     if (!session.commit())
         return R::failure(session.error());
     return R::success(sequence);
@@ -167,12 +204,10 @@ RecordTable::cover(qint64 sequence,
 {
     using R = Result<std::optional<RecordRow>>;
     DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
+    const Result<QStringList> names = columnsForWriting(session);
     if (!names)
         return R::failure(names.error());
     const QStringList& column = names.value();
-    if (!session.begin())
-        return R::failure(session.error());
 
     QSqlQuery read = session.query();
     read.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
@@ -198,7 +233,8 @@ RecordTable::cover(qint64 sequence,
     if (!session.exec(update))
         return R::failure(session.error());
     if (update.numRowsAffected() != 1)
-        return R::failure(QStringLiteral("the record was not changed"));
+        return R::failure(QStringLiteral("the database accepted the change but did not write "
+                                         "it (a trigger or view in the file discards changes)"));
     update.finish();
     if (!session.commit())
         return R::failure(session.error());
@@ -322,20 +358,29 @@ Result<bool> RecordTable::remove(qint64 sequence) const
 {
     using R = Result<bool>;
     DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
+    const Result<QStringList> names = columnsForWriting(session);
     if (!names)
         return R::failure(names.error());
-    if (!session.begin())
-        return R::failure(session.error());
     QSqlQuery query = session.query();
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                       .arg(session.quotedTable(TableName), names.value().at(0)));
     query.addBindValue(sequence);
     if (!session.exec(query))
         return R::failure(session.error());
-    const bool deleted = query.numRowsAffected() == 1;
+    const int deleted = query.numRowsAffected();
     query.finish();
+    if (deleted > 1)
+        return R::failure(QStringLiteral("the sequence number %1 is not unique in the file; "
+                                         "nothing was deleted")
+                              .arg(sequence));
+    // No row deleted: the row was gone already, or something in the file kept it.
+    const Result<bool> present = rowExists(session, names.value().at(0), sequence);
+    if (!present)
+        return R::failure(present.error());
+    if (present.value())
+        return R::failure(QStringLiteral("the database accepted the deletion but kept the "
+                                         "row (a trigger or view in the file discards it)"));
     if (!session.commit())
         return R::failure(session.error());
-    return R::success(deleted);
+    return R::success(deleted == 1);
 }

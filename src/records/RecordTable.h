@@ -36,13 +36,17 @@ struct SameRecord {
 // The record table "CustomData": column 0 is the sequence number the database assigns, columns
 // 1 to 50 the record's text slots. Columns are addressed by ordinal; their names are read from
 // the table itself. Every call opens its own connection and releases it before it returns.
+// A write is one transaction that takes the write lock before it reads anything, and it counts
+// as done only when the rows it was meant to change did change: a write that the file swallows
+// (through a trigger or a view) is a failure, and nothing of it is kept.
 class RecordTable {
 public:
     static const QString TableName;
 
     explicit RecordTable(QString databasePath);
 
-    // Appends a row from columns 1 to 50 of the row given; the database assigns column 0.
+    // Appends a row from columns 1 to 50 of the row given; the database assigns column 0. A
+    // failure unless exactly that one row went in.
     Result<qint64> append(const RecordRow& row) const;
     // The row with the given sequence number; an empty optional when there is none.
     Result<std::optional<RecordRow>> fetch(qint64 sequence) const;
@@ -60,7 +64,8 @@ public:
                    int limit) const;
     // The first rows of the table, up to limit.
     Result<std::vector<FoundRecord>> listFirst(int limit) const;
-    // Deletes the row with the given sequence number; false when it was gone already.
+    // Deletes the row with the given sequence number; false when it was gone already, a failure
+    // when it is still there afterwards.
     Result<bool> remove(qint64 sequence) const;
     // Writes columns 1 to 50 over the row with the given sequence number, in one transaction:
     // compose builds the new row from the stored one. An empty optional when the row is gone,

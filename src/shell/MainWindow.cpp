@@ -169,15 +169,28 @@ void MainWindow::checkDatabase()
     const DatabaseFile::Status status = WorkshopDatabase::prepare(m_services.folder());
     if (status.usable())
         return;
-    const bool recordsReadable = status.state == DatabaseFile::State::Incomplete &&
-                                 !status.faultyTables.contains(RecordTable::TableName);
-    m_services.messages.inform(
-        status.message + (recordsReadable
-                              ? QStringLiteral("\r\nThe models of those tables cannot be costed "
-                                               "until the file is mended.")
-                              : QStringLiteral("\r\nGarvex works on without stored records "
-                                               "until the file is mended or moved away.")),
-        this);
+    QString consequence;
+    switch (status.state) {
+    case DatabaseFile::State::Incomplete:
+        consequence = status.faultyTables.contains(RecordTable::TableName)
+                          ? QStringLiteral("Garvex works on without stored records until the file "
+                                           "is mended or moved away.")
+                          : QStringLiteral("The models of those tables cannot be costed until "
+                                           "the file is mended.");
+        break;
+    case DatabaseFile::State::InUse:
+        consequence = QStringLiteral("Garvex works on without stored records; close the other "
+                                     "program and start Garvex again.");
+        break;
+    case DatabaseFile::State::Leftovers:
+        consequence = QStringLiteral("Garvex works on without stored records until that is done.");
+        break;
+    default:
+        consequence = QStringLiteral("Garvex works on without stored records until the file is "
+                                     "mended or moved away.");
+        break;
+    }
+    m_services.messages.inform(status.message + QStringLiteral("\r\n") + consequence, this);
 }
 
 void MainWindow::fillSearchFieldLists()

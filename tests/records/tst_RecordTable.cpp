@@ -1,23 +1,83 @@
+#include "TestHelpers.h"
 #include "platform/DbSession.h"
 #include "records/RecordTable.h"
 #include "shell/WorkshopDatabase.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
+#include <thread>
+
+namespace {
+// Runs one write of the given kind ("append", "cover" or "remove") on the row given; empty text
+// when it was done, else what the table said.
+QString write(const QString& path, const QString& kind, qint64 sequence)
+{
+    const RecordTable table(path);
+    if (kind == QLatin1String("append")) {
+        RecordRow row;
+        row[FieldSlots::Licence] = QStringLiteral("NEW_1");
+        const Result<qint64> appended = table.append(row);
+        return appended ? QString() : appended.error();
+    }
+    if (kind == QLatin1String("cover")) {
+        const auto covered = table.cover(sequence, [](const RecordRow& stored) {
+            RecordRow row = stored;
+            row[FieldSlots::CustomerName] = QStringLiteral("Covered");
+            return row;
+        });
+        return !covered ? covered.error() : covered.value() ? QString() : QStringLiteral("gone");
+    }
+    const Result<bool> removed = table.remove(sequence);
+    return !removed ? removed.error() : removed.value() ? QString() : QStringLiteral("gone");
+}
+
+int rowCount(const QString& path, const QString& table)
+{
+    DbSession session(path);
+    QSqlQuery query = session.query();
+    if (!session.exec(query, QStringLiteral("SELECT count(*) FROM %1").arg(table)))
+        return -1;
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+bool runAll(const QString& path, const QStringList& statements)
+{
+    DbSession session(path);
+    for (const QString& statement : statements) {
+        QSqlQuery query = session.query();
+        if (!session.exec(query, statement)) {
+            qWarning("%s", qPrintable(session.error()));
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
 
 class tst_RecordTable : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { m_wait = DbSession::busyTimeout(); }
     void init();
+    void cleanup() { DbSession::setBusyTimeout(m_wait); }
     void rowsRoundTripTextAndNullByOrdinal();
     void sequenceNumbersComeFromTheDatabaseAndAreNeverReused();
     void missingFileIsAFailureNotAnEmptyTable();
+    void writesTheFileSwallowsAreFailures_data();
+    void writesTheFileSwallowsAreFailures();
+    void writeLockHeldByAnotherProgram_data();
+    void writeLockHeldByAnotherProgram();
+    void writeLockReleasedWithinTheWait_data();
+    void writeLockReleasedWithinTheWait();
 
 private:
     QString m_path;
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_wait = 0;
 };
 
 void tst_RecordTable::init()
@@ -82,6 +142,125 @@ void tst_RecordTable::missingFileIsAFailureNotAnEmptyTable()
     QVERIFY(fetched.error().contains(QLatin1String("cannot be opened")));
     QVERIFY(!table.append(RecordRow()).ok());
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("elsewhere.mdb"))));
+}
+
+void tst_RecordTable::writesTheFileSwallowsAreFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("table"); // where the rows really are
+    const QStringList asView{
+        "ALTER TABLE CustomData RENAME TO CustomRows",
+        "CREATE VIEW CustomData AS SELECT * FROM CustomRows",
+        "CREATE TRIGGER keep_insert INSTEAD OF INSERT ON CustomData BEGIN SELECT 1; END",
+        "CREATE TRIGGER keep_update INSTEAD OF UPDATE ON CustomData BEGIN SELECT 1; END",
+        "CREATE TRIGGER keep_delete INSTEAD OF DELETE ON CustomData BEGIN SELECT 1; END"};
+    for (const char* kind : {"append", "cover", "remove"}) {
+        const QString event = QString::fromLatin1(kind) == QLatin1String("append")  ? "INSERT"
+                              : QString::fromLatin1(kind) == QLatin1String("cover") ? "UPDATE"
+                                                                                    : "DELETE";
+        QTest::addRow("%s, trigger ignores it", kind)
+            << kind
+            << QStringList{QStringLiteral("CREATE TRIGGER ignore BEFORE %1 ON CustomData BEGIN "
+                                          "SELECT RAISE(IGNORE); END")
+                               .arg(event)}
+            << "CustomData";
+        QTest::addRow("%s, view in place of the table", kind) << kind << asView << "CustomRows";
+    }
+    QTest::newRow("append, trigger takes the row away")
+        << "append"
+        << QStringList{"CREATE TRIGGER undo AFTER INSERT ON CustomData BEGIN "
+                       "DELETE FROM CustomData WHERE seq = new.seq; END"}
+        << "CustomData";
+}
+
+void tst_RecordTable::writesTheFileSwallowsAreFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, setup);
+    QFETCH(QString, table);
+    RecordRow row;
+    row[FieldSlots::CustomerName] = QStringLiteral("Ann Lee");
+    const qint64 sequence = RecordTable(m_path).append(row).value();
+    QVERIFY(runAll(m_path, setup));
+    const QByteArray before = fingerprint(m_path);
+
+    const QString error = write(m_path, kind, sequence);
+    QVERIFY2(error.contains(QLatin1String("trigger or view")), qPrintable(error));
+    QCOMPARE(fingerprint(m_path), before);
+    QCOMPARE(rowCount(m_path, table), 1);
+}
+
+void tst_RecordTable::writeLockHeldByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("lock");
+    for (const char* kind : {"append", "cover", "remove"}) {
+        for (const char* lock : {"IMMEDIATE", "EXCLUSIVE"})
+            QTest::addRow("%s, %s", kind, lock) << kind << lock;
+    }
+}
+
+void tst_RecordTable::writeLockHeldByAnotherProgram()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, lock);
+    constexpr int Wait = 300;
+    DbSession::setBusyTimeout(Wait);
+    RecordRow row;
+    const qint64 sequence = RecordTable(m_path).append(row).value();
+    const QByteArray before = fingerprint(m_path);
+
+    DbSession holder(m_path);
+    QSqlQuery hold = holder.query();
+    QVERIFY(holder.exec(hold, QStringLiteral("BEGIN %1").arg(lock)));
+    QElapsedTimer waited;
+    waited.start();
+    const QString error = write(m_path, kind, sequence);
+    // Every write waits the whole time before it gives up, and then says the same.
+    QVERIFY2(waited.elapsed() >= Wait * 9 / 10, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(error, DbSession::inUseText());
+    QVERIFY(error.contains(QLatin1String("in use by another program")));
+    QVERIFY(holder.exec(hold, QStringLiteral("ROLLBACK")));
+    QCOMPARE(fingerprint(m_path), before);
+}
+
+void tst_RecordTable::writeLockReleasedWithinTheWait_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("append") << "append";
+    QTest::newRow("cover") << "cover";
+    QTest::newRow("remove") << "remove";
+}
+
+void tst_RecordTable::writeLockReleasedWithinTheWait()
+{
+    QFETCH(QString, kind);
+    RecordRow row;
+    const qint64 sequence = RecordTable(m_path).append(row).value();
+
+    // Another connection takes the write lock, writes and commits a little later.
+    std::promise<void> locked;
+    bool otherWrote = false;
+    std::thread other([&, path = m_path] {
+        DbSession holder(path);
+        QSqlQuery query = holder.query();
+        const bool inserted =
+            holder.begin() &&
+            holder.exec(query, QStringLiteral("INSERT INTO CustomData (licence) VALUES ('X')"));
+        query.finish();
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        otherWrote = inserted && holder.commit();
+    });
+    locked.get_future().wait();
+    const QString error = write(m_path, kind, sequence);
+    other.join();
+    QVERIFY(otherWrote);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rowCount(m_path, QStringLiteral("CustomData")), kind == QLatin1String("append")   ? 3
+                                                             : kind == QLatin1String("remove") ? 1
+                                                                                               : 2);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordTable)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the tests of Garvex with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs them all there through CTest; a report of either sanitizer fails the test
+# that made it. The program and the benchmark are not built here.
+# The tree is built unoptimised with line tables only: compiling takes most of the time, and
+# that way it takes about a third less.
+# Leak checking is on as well; the suite needs no suppressions, the printing test included.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+
+sanitizers="-fsanitize=address,undefined"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
+    -DCMAKE_CXX_FLAGS="-O0 -g1 -fno-omit-frame-pointer $sanitizers -fno-sanitize-recover=undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
+cd build-asan
+mapfile -t tests < <(ctest -N | awk '/Test +#/ {print $3}')
+cmake --build . --parallel "$(nproc)" --target "${tests[@]}"
+
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
