@@ -2,6 +2,8 @@
 #include "platform/Services.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
+#include "store/WorkshopDatabase.h"
+#include "store/WorkshopStores.h"
 
 #include <QApplication>
 
@@ -14,7 +16,8 @@ int main(int argc, char* argv[])
     registerFontSubstitutes();
 
     Services services(Services::programFolder());
-    MainWindow window(services);
+    WorkshopStores stores(WorkshopDatabase::pathIn(services.folder()));
+    MainWindow window(services, stores);
     SplashWindow splash(window);
     splash.show();
     splash.activateWindow();

@@ -3,8 +3,8 @@
 // and labels, as the mean of several runs after one to warm up, in milliseconds, one operation
 // per line:
 //   operation <TAB> database ms <TAB> whole ms <TAB> what was searched for
+#include "StoreOn.h"
 #include "core/HitCondition.h"
-#include "platform/DbSession.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "records/Confirmation.h"
@@ -12,12 +12,14 @@
 #include "records/RecordForm.h"
 #include "records/RecordRemoval.h"
 #include "records/RecordSaving.h"
-#include "records/RecordTable.h"
 #include "search/KeywordSearch.h"
 #include "search/RecordRetrieval.h"
 #include "shell/MainWindow.h"
 #include "shell/WorkingModes.h"
-#include "shell/WorkshopDatabase.h"
+#include "store/DbSession.h"
+#include "store/RecordStore.h"
+#include "store/WorkshopDatabase.h"
+#include "store/WorkshopStores.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,10 +69,11 @@ int main(int argc, char* argv[])
     Services services(folder);
     services.setScripted(true);
     services.printer.setInstalledForTest({});
-    MainWindow window(services);
+    WorkshopStores stores(WorkshopDatabase::pathIn(folder));
+    MainWindow window(services, stores);
     window.formLoad();
-    const QString path = window.databasePath();
-    const RecordTable table(path);
+    const QString path = stores.database().path();
+    const RecordStore& table = stores.records();
     const qint64 last = table.lastSequence().value().value_or(0);
     // Keywords of a record near the end of the table: positions are counted up to there.
     const qint64 probe = std::max<qint64>(1, last - 10);
@@ -86,14 +89,15 @@ int main(int argc, char* argv[])
         out.flush();
     };
 
-    // What every operation pays first: its own connection, the schema and the column names.
+    // What the first operation of a run pays once: the connection, the schema and the column
+    // names. Every later operation works on that one connection.
     report("connection",
            meanMs(runs,
                   [&](int) {
-                      DbSession session(path);
-                      (void)recordColumnNames(session);
+                      StoreOn fresh(path);
+                      (void)fresh.records.lastSequence();
                   }),
-           0, "open, read the schema and the column names, close");
+           0, "open, read the schema and the column names, close (once per run)");
     report("next file number", meanMs(runs, [&](int) { (void)table.lastSequence(); }),
            meanMs(runs, [&](int) { window.fileNumbering().showNextFileNumber(); }), "");
 

@@ -3,6 +3,7 @@
 #include "RepairCatalogue.h"
 #include "core/ModelRange.h"
 #include "platform/ControlEvents.h"
+#include "store/CatalogueStore.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -33,17 +34,17 @@ void refill(QComboBox* list, const QStringList& entries)
 
 void ModelSelection::fillCarTypes()
 {
-    refill(m_form.ui.combo1, ModelRange::carTypes());
+    refill(m_form.ui.combo1, m_form.catalogue.carTypes());
 }
 
 void ModelSelection::fillEngineTypes(int carTypeIndex)
 {
-    refill(m_form.ui.combo2, ModelRange::enginesOf(carTypeIndex));
+    refill(m_form.ui.combo2, m_form.catalogue.enginesOf(carTypeIndex));
 }
 
 void ModelSelection::selectItemTable(const QString& modelKey)
 {
-    if (const std::optional<QString> table = ModelRange::itemTableFor(modelKey))
+    if (const std::optional<QString> table = m_form.catalogue.itemTableFor(modelKey))
         m_catalogue.loadRepairItems(*table);
 }
 

@@ -3,12 +3,11 @@
 #include "core/ModelRange.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
-#include "platform/DbSession.h"
+#include "store/CatalogueStore.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QSqlRecord>
 #include <QVariant>
 
 const QStringList RepairCatalogue::WageEndings{"Oil service wage", "Inspection 1 wage",
@@ -46,49 +45,10 @@ void RepairCatalogue::connectHandlers()
     onSwitchedOn(m_form.ui.option(3), [this] { option3Click(); });
 }
 
-Status RepairCatalogue::readItemTable(const QString& databasePath, const QString& table,
-                                      ItemGrid& grid)
-{
-    // A connection that may write: its first read rolls back what a program killed in the middle
-    // of a save left unfinished, where a read-only one would fail. It writes nothing else.
-    DbSession session(databasePath);
-    if (!session.isOpen())
-        return Status::failure(
-            session.failure() == DbSession::Failure::InUse
-                ? session.error()
-                : QStringLiteral("the database cannot be opened (%1)").arg(session.error()));
-    QSqlQuery query = session.query();
-    if (!session.exec(
-            query,
-            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(session.quotedTable(table))))
-        return Status::failure(session.error());
-    const int columns = query.record().count();
-    if (columns < ModelRange::ItemTableColumns)
-        return Status::failure(QStringLiteral("it has %1 columns instead of %2")
-                                   .arg(columns)
-                                   .arg(ModelRange::ItemTableColumns));
-    int row = 0;
-    bool anyRow = false;
-    while (row < ItemGrid::Rows && query.next()) {
-        anyRow = true;
-        const QVariant name = query.value(ItemGrid::Name);
-        if (name.isNull() || name.toString().isEmpty())
-            break;
-        for (int column = 0; column < ModelRange::ItemTableColumns; ++column) {
-            const QVariant value = query.value(column);
-            grid.cell(row, column) = value.isNull() ? QStringLiteral("**") : value.toString();
-        }
-        ++row;
-    }
-    if (!anyRow)
-        return Status::failure(QStringLiteral("it has no rows"));
-    return Status::success();
-}
-
 void RepairCatalogue::loadRepairItems(const QString& table)
 {
     m_grid.clear();
-    const Status read = readItemTable(m_form.databasePath, table, m_grid);
+    const Status read = m_form.catalogue.readItemTable(table, m_grid);
     if (!read)
         m_grid.clear();
     for (int box = 1; box <= 32; ++box) {

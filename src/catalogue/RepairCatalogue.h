@@ -24,10 +24,6 @@ public:
     void option2Click() { applyServiceType(2); }
     void option3Click() { applyServiceType(3); }
 
-    // Reads the rows of an item table, in item order, until the first row without a name or
-    // the grid is full.
-    static Status readItemTable(const QString& databasePath, const QString& table, ItemGrid& grid);
-
 private:
     WindowContext m_form;
     ItemGrid& m_grid;

@@ -2,10 +2,10 @@
 
 #include "PageSwitch.h"
 #include "RecordForm.h"
-#include "RecordTable.h"
 #include "catalogue/CostSummary.h"
 #include "core/RecordReport.h"
 #include "platform/ControlEvents.h"
+#include "store/RecordStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -67,8 +67,8 @@ void Confirmation::findSameRecord()
     m_buffers.sameRows.assign(1, RecordBuffers::NewJobLine);
 
     const JobRecord& job = m_buffers.recordData;
-    const auto same = RecordTable(m_form.databasePath)
-                          .findSame(job[FieldSlots::Licence], job[FieldSlots::CustomerName]);
+    const auto same =
+        m_form.records.findSame(job[FieldSlots::Licence], job[FieldSlots::CustomerName]);
     if (same) {
         int line = 1;
         for (const SameRecord& record : same.value()) {

@@ -1,7 +1,7 @@
 #include "FileNumbering.h"
 
-#include "RecordTable.h"
 #include "core/FileNumber.h"
+#include "store/RecordStore.h"
 
 #include <QLabel>
 
@@ -11,7 +11,7 @@ FileNumbering::FileNumbering(const WindowContext& form)
 
 Status FileNumbering::showNextFileNumber()
 {
-    const auto last = RecordTable(m_form.databasePath).lastSequence();
+    const auto last = m_form.records.lastSequence();
     if (!last)
         return Status::failure(last.error());
     const QString number = FileNumber::nextAfter(last.value());

@@ -1,8 +1,8 @@
 #include "RecordRemoval.h"
 
 #include "PageSwitch.h"
-#include "RecordTable.h"
 #include "platform/ControlEvents.h"
+#include "store/RecordStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -73,8 +73,7 @@ Status RecordRemoval::deleteRecord(int line)
 {
     auto* list = m_form.ui.list4;
     const QString lineText = list->item(line)->text();
-    const Result<bool> deleted =
-        RecordTable(m_form.databasePath).remove(m_buffers.foundRows[std::size_t(line)]);
+    const Result<bool> deleted = m_form.records.remove(m_buffers.foundRows[std::size_t(line)]);
     if (!deleted)
         return Status::failure(
             QStringLiteral("The record %1 was NOT deleted: %2.").arg(lineText, deleted.error()));

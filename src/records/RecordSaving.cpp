@@ -3,8 +3,8 @@
 #include "FileNumbering.h"
 #include "PageSwitch.h"
 #include "RecordForm.h"
-#include "RecordTable.h"
 #include "platform/ControlEvents.h"
+#include "store/RecordStore.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -107,7 +107,7 @@ Status RecordSaving::saveNewRecord()
         if (!text.isEmpty())
             row[std::size_t(slot)] = text;
     }
-    const Result<qint64> appended = RecordTable(m_form.databasePath).append(row);
+    const Result<qint64> appended = m_form.records.append(row);
     if (!appended)
         return Status::failure(appended.error());
 
@@ -177,18 +177,16 @@ Status RecordSaving::coverOldRecord(int line)
     const QString lineText = m_form.ui.list3->item(line)->text();
     const JobRecord pending = m_buffers.newData;
     QString counter;
-    const auto covered =
-        RecordTable(m_form.databasePath).cover(sequence, [&](const RecordRow& stored) {
-            counter =
-                nextCoverCount(stored[FieldSlots::CoverCount], pending[FieldSlots::CoverCount]);
-            RecordRow row;
-            for (int slot = 1; slot < FieldSlots::Count; ++slot) {
-                const QString text = slot == FieldSlots::CoverCount ? counter : pending[slot];
-                if (text != QLatin1String("**"))
-                    row[std::size_t(slot)] = text;
-            }
-            return row;
-        });
+    const auto covered = m_form.records.cover(sequence, [&](const RecordRow& stored) {
+        counter = nextCoverCount(stored[FieldSlots::CoverCount], pending[FieldSlots::CoverCount]);
+        RecordRow row;
+        for (int slot = 1; slot < FieldSlots::Count; ++slot) {
+            const QString text = slot == FieldSlots::CoverCount ? counter : pending[slot];
+            if (text != QLatin1String("**"))
+                row[std::size_t(slot)] = text;
+        }
+        return row;
+    });
     if (!covered)
         return Status::failure(QStringLiteral("The stored record %1 was NOT covered: %2.\r\n"
                                               "Nothing was written.")

@@ -2,7 +2,7 @@
 
 #include "core/HitCondition.h"
 #include "platform/ControlEvents.h"
-#include "records/RecordTable.h"
+#include "store/RecordStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -77,7 +77,7 @@ void KeywordSearch::searchRecords(bool keywords)
     m_form.ui.optionShow->setChecked(true);
 
     Result<std::vector<FoundRecord>> found = Result<std::vector<FoundRecord>>::success({});
-    const RecordTable table(m_form.databasePath);
+    const RecordStore& table = m_form.records;
     if (keywords) {
         const int fields[3] = {
             HitCondition::searchFieldSlot(m_form.ui.searchFields[0]->currentIndex()),

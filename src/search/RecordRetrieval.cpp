@@ -4,7 +4,7 @@
 #include "platform/ControlEvents.h"
 #include "records/Confirmation.h"
 #include "records/RecordForm.h"
-#include "records/RecordTable.h"
+#include "store/RecordStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -73,7 +73,7 @@ void RecordRetrieval::comboSame1Click()
 
 bool RecordRetrieval::fetchStored(qint64 sequence, const QString& line, QLabel* message)
 {
-    const auto fetched = RecordTable(m_form.databasePath).fetch(sequence);
+    const auto fetched = m_form.records.fetch(sequence);
     if (!fetched) {
         message->setText(
             QStringLiteral("The record %1 cannot be read: %2.").arg(line, fetched.error()));

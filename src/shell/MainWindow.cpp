@@ -2,7 +2,6 @@
 
 #include "MainWindowDesign.h"
 #include "WorkingModes.h"
-#include "WorkshopDatabase.h"
 #include "catalogue/CostSummary.h"
 #include "catalogue/ModelSelection.h"
 #include "catalogue/RepairCatalogue.h"
@@ -20,10 +19,11 @@
 #include "records/RecordForm.h"
 #include "records/RecordRemoval.h"
 #include "records/RecordSaving.h"
-#include "records/RecordTable.h"
 #include "report/PrintMode.h"
 #include "search/KeywordSearch.h"
 #include "search/RecordRetrieval.h"
+#include "store/RecordStore.h"
+#include "store/WorkshopStores.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,9 +36,10 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-MainWindow::MainWindow(Services& services, QWidget* parent)
+MainWindow::MainWindow(Services& services, WorkshopStores& stores, QWidget* parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_stores(stores)
 {
     setObjectName(QStringLiteral("Form1"));
     setAccessibleDescription(objectName());
@@ -56,11 +57,6 @@ MainWindow::~MainWindow() = default;
 quint32 MainWindow::hoverColor() const
 {
     return m_costSummary->hoverColor();
-}
-
-QString MainWindow::databasePath() const
-{
-    return WorkshopDatabase::pathIn(m_services.folder());
 }
 
 void MainWindow::buildForm()
@@ -98,8 +94,8 @@ void MainWindow::buildForm()
 void MainWindow::createProcedures()
 {
     m_ui = std::make_unique<MainForm>(m_controls);
-    m_form =
-        std::make_unique<WindowContext>(WindowContext{*m_ui, m_services, this, databasePath()});
+    m_form = std::make_unique<WindowContext>(
+        WindowContext{*m_ui, m_services, this, m_stores.records(), m_stores.catalogue()});
     const WindowContext& form = *m_form;
     m_modes = std::make_unique<WorkingModes>(form);
     m_recordForm = std::make_unique<RecordForm>(*m_ui, m_buffers);
@@ -166,13 +162,13 @@ void MainWindow::choosePrinter()
 
 void MainWindow::checkDatabase()
 {
-    const DatabaseFile::Status status = WorkshopDatabase::prepare(m_services.folder());
+    const DatabaseFile::Status status = m_stores.database().prepare();
     if (status.usable())
         return;
     QString consequence;
     switch (status.state) {
     case DatabaseFile::State::Incomplete:
-        consequence = status.faultyTables.contains(RecordTable::TableName)
+        consequence = status.faultyTables.contains(RecordStore::TableName)
                           ? QStringLiteral("Garvex works on without stored records until the file "
                                            "is mended or moved away.")
                           : QStringLiteral("The models of those tables cannot be costed until "

@@ -20,6 +20,7 @@ class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
 class Services;
+class WorkshopStores;
 class VehicleEntry;
 class WorkingModes;
 
@@ -27,7 +28,7 @@ class WorkingModes;
 // the procedures that work on it.
 class MainWindow : public QMainWindow {
 public:
-    explicit MainWindow(Services& services, QWidget* parent = nullptr);
+    MainWindow(Services& services, WorkshopStores& stores, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Prepares the window before it is first shown: clears the entries, chooses the printer,
@@ -42,7 +43,6 @@ public:
         return m_controls.get<T>(name);
     }
 
-    QString databasePath() const;
     QString helpFile() const { return m_helpFile; }
     // The text colour of an item box under the mouse.
     quint32 hoverColor() const;
@@ -79,6 +79,7 @@ private:
     void showRecordDateAndTime();
 
     Services& m_services;
+    WorkshopStores& m_stores;
     FormControls m_controls;
     std::unique_ptr<MainForm> m_ui;
     std::unique_ptr<WindowContext> m_form;

@@ -3,6 +3,8 @@
 #include "platform/Services.h"
 #include "platform/Twips.h"
 #include "shell/MainWindow.h"
+#include "store/WorkshopDatabase.h"
+#include "store/WorkshopStores.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -272,6 +274,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<WorkshopStores> m_stores;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -280,7 +283,8 @@ void tst_MainWindowDesign::initTestCase()
     registerFontSubstitutes();
     m_services = std::make_unique<Services>(m_dir.path());
     m_services->setScripted(true);
-    m_window = std::make_unique<MainWindow>(*m_services);
+    m_stores = std::make_unique<WorkshopStores>(WorkshopDatabase::pathIn(m_dir.path()));
+    m_window = std::make_unique<MainWindow>(*m_services, *m_stores);
 }
 
 void tst_MainWindowDesign::controlsFollowTheDesignInControlOrder()

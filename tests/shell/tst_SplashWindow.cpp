@@ -8,7 +8,7 @@ namespace {
 // A splash window shown over a main window of its own workshop.
 std::unique_ptr<SplashWindow> showSplash(TestWorkshop& shop)
 {
-    shop.window = std::make_unique<MainWindow>(shop.services);
+    shop.makeWindow();
     auto splash = std::make_unique<SplashWindow>(*shop.window);
     splash->show();
     if (!QTest::qWaitForWindowExposed(splash.get()))
@@ -32,7 +32,7 @@ private Q_SLOTS:
 void tst_SplashWindow::loadingTheSplashLoadsTheMainWindow()
 {
     TestWorkshop shop(false);
-    shop.window = std::make_unique<MainWindow>(shop.services);
+    shop.makeWindow();
     SplashWindow splash(*shop.window);
     QCOMPARE(shop.control<QLabel>("LabelNum2")->text(), QStringLiteral("ADD_Save_mode"));
     QVERIFY(!shop.window->isVisible());

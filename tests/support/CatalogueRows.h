@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DbSession.h"
+#include "store/DbSession.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Fingerprint.h"
+
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QListWidget>
 #include <QStringList>
 
@@ -22,13 +22,4 @@ inline QStringList linesOf(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         lines << list->item(i)->text();
     return lines;
-}
-
-// A digest of a file's bytes, to tell whether it changed.
-inline QByteArray fingerprint(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly)
-               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-               : QByteArray();
 }

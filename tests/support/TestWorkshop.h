@@ -1,21 +1,23 @@
 #pragma once
 
+#include "StoreOn.h"
 #include "TestHelpers.h"
 #include "catalogue/CostSummary.h"
 #include "catalogue/ModelSelection.h"
 #include "catalogue/RepairCatalogue.h"
-#include "platform/DbSession.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "records/Confirmation.h"
 #include "records/FileNumbering.h"
 #include "records/RecordForm.h"
 #include "records/RecordSaving.h"
-#include "records/RecordTable.h"
 #include "search/RecordRetrieval.h"
 #include "shell/MainWindow.h"
 #include "shell/WorkingModes.h"
-#include "shell/WorkshopDatabase.h"
+#include "store/DbSession.h"
+#include "store/RecordStore.h"
+#include "store/WorkshopDatabase.h"
+#include "store/WorkshopStores.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,8 +47,16 @@ public:
 
     void loadWindow()
     {
-        window = std::make_unique<MainWindow>(services);
+        makeWindow();
         window->formLoad();
+    }
+
+    // The main window over the workshop's own stores, not loaded yet.
+    void makeWindow()
+    {
+        window.reset();
+        stores = std::make_unique<WorkshopStores>(databasePath());
+        window = std::make_unique<MainWindow>(services, *stores);
     }
 
     QString databasePath() const { return WorkshopDatabase::pathIn(dir.path()); }
@@ -81,12 +91,12 @@ public:
         RecordRow row;
         for (auto it = columns.begin(); it != columns.end(); ++it)
             row[std::size_t(it.key())] = it.value();
-        return RecordTable(databasePath()).append(row).value();
+        return StoreOn(databasePath()).records.append(row).value();
     }
 
     RecordRow stored(qint64 sequence) const
     {
-        return RecordTable(databasePath()).fetch(sequence).value().value_or(RecordRow());
+        return StoreOn(databasePath()).records.fetch(sequence).value().value_or(RecordRow());
     }
 
     int storedCount() const
@@ -107,5 +117,6 @@ public:
 
     QTemporaryDir dir;
     Services services;
+    std::unique_ptr<WorkshopStores> stores;
     std::unique_ptr<MainWindow> window;
 };

@@ -1,6 +1,6 @@
 #include "core/ModelRange.h"
-#include "platform/DbSession.h"
-#include "shell/WorkshopDatabase.h"
+#include "store/DbSession.h"
+#include "store/WorkshopDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DatabaseFile.h"
+#include "DatabaseFile.h"
 
 #include <QString>
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class Database;
 class DbSession;
 
 // A record found by a search, with what the result list shows of it: its position in table
@@ -35,15 +36,15 @@ struct SameRecord {
 
 // The record table "CustomData": column 0 is the sequence number the database assigns, columns
 // 1 to 50 the record's text slots. Columns are addressed by ordinal; their names are read from
-// the table itself. Every call opens its own connection and releases it before it returns.
+// the table itself (once per connection). Every call works on the database's one connection.
 // A write is one transaction that takes the write lock before it reads anything, and it counts
 // as done only when the rows it was meant to change did change: a write that the file swallows
 // (through a trigger or a view) is a failure, and nothing of it is kept.
-class RecordTable {
+class RecordStore {
 public:
     static const QString TableName;
 
-    explicit RecordTable(QString databasePath);
+    explicit RecordStore(Database& database);
 
     // Appends a row from columns 1 to 50 of the row given; the database assigns column 0. A
     // failure unless exactly that one row went in.
@@ -74,7 +75,18 @@ public:
     cover(qint64 sequence, const std::function<RecordRow(const RecordRow& stored)>& compose) const;
 
 private:
-    QString m_path;
+    struct Opened {
+        DbSession* session = nullptr;
+        QStringList columns;
+    };
+    Result<QStringList> columns(DbSession& session) const;
+    Result<Opened> openForReading() const;
+    // Starts a write transaction; the caller commits or rolls back.
+    Result<Opened> openForWriting() const;
+
+    Database& m_database;
+    mutable QStringList m_columns;
+    mutable quint64 m_columnsGeneration = 0;
 };
 
 // The column names of the record table, in ordinal order, as the open file has them.

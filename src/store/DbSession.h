@@ -6,9 +6,8 @@
 
 class QSqlError;
 
-// One connection to the database file for one operation. It is opened by the constructor and
-// closed and released by the destructor, so that no connection outlives the handler that made
-// it and every operation sees what other programs changed in the file meanwhile.
+// One connection to the database file, opened by the constructor and closed and released by
+// the destructor. The program keeps one for its run (Database); checks and tests make their own.
 // The file is never created here: opening a missing file fails.
 //
 // Every connection runs with synchronous=EXTRA over SQLite's rollback journal, so that a change
@@ -82,4 +81,18 @@ private:
     Failure m_failure = Failure::None;
     bool m_open = false;
     bool m_inTransaction = false;
+};
+
+// Rolls back the session's transaction when it goes out of scope without a commit.
+class RollbackGuard {
+public:
+    explicit RollbackGuard(DbSession& session)
+        : m_session(session)
+    {}
+    ~RollbackGuard() { m_session.rollback(); }
+    RollbackGuard(const RollbackGuard&) = delete;
+    RollbackGuard& operator=(const RollbackGuard&) = delete;
+
+private:
+    DbSession& m_session;
 };

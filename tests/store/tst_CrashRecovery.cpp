@@ -1,11 +1,12 @@
 #include "CrashJob.h"
+#include "Fingerprint.h"
 #include "HotJournal.h"
-#include "TestHelpers.h"
+#include "StoreOn.h"
 #include "core/ModelRange.h"
-#include "catalogue/RepairCatalogue.h"
-#include "platform/DbSession.h"
-#include "records/RecordTable.h"
-#include "shell/WorkshopDatabase.h"
+#include "store/CatalogueStore.h"
+#include "store/DbSession.h"
+#include "store/RecordStore.h"
+#include "store/WorkshopDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -164,15 +165,17 @@ void tst_CrashRecovery::catalogueReadRecoversAKilledSave()
     QVERIFY(WorkshopDatabase::prepare(source.path()).usable());
     const QString sourcePath = WorkshopDatabase::pathIn(source.path());
     for (int n = 0; n < 40; ++n)
-        QVERIFY(RecordTable(sourcePath).append(CrashJob::make(QStringLiteral("job %1").arg(n), 0)));
+        QVERIFY(
+            StoreOn(sourcePath).records.append(CrashJob::make(QStringLiteral("job %1").arg(n), 0)));
     const QString path = WorkshopDatabase::pathIn(killed.path());
     const QString left = leaveHotJournal(
         sourcePath, path, QStringLiteral("UPDATE CustomData SET item_01 = 'half done'"));
     QVERIFY2(left.isEmpty(), qPrintable(left));
 
     ItemGrid grid;
+    Database database(path);
     const Status read =
-        RepairCatalogue::readItemTable(path, ModelRange::itemTables().first(), grid);
+        CatalogueStore(database).readItemTable(ModelRange::itemTables().first(), grid);
     QVERIFY2(read.ok(), qPrintable(read.error()));
     QVERIFY(!grid.cell(0, ItemGrid::Name).isEmpty());
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));

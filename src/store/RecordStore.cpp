@@ -1,12 +1,13 @@
-#include "RecordTable.h"
+#include "RecordStore.h"
 
-#include "platform/DbSession.h"
+#include "Database.h"
+#include "DbSession.h"
 
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QVariant>
 
-const QString RecordTable::TableName = QStringLiteral("CustomData");
+const QString RecordStore::TableName = QStringLiteral("CustomData");
 
 namespace {
 // Null for an empty optional; the driver binds a null QString as Null too, so empty text is
@@ -40,14 +41,14 @@ Result<QStringList> recordColumnNames(DbSession& session)
 {
     QSqlQuery query = session.query();
     const QString statement = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
-                                  .arg(session.quotedTable(RecordTable::TableName));
+                                  .arg(session.quotedTable(RecordStore::TableName));
     if (!session.exec(query, statement))
         return Result<QStringList>::failure(session.error());
     const QSqlRecord record = query.record();
     if (record.count() < FieldSlots::Count)
         return Result<QStringList>::failure(
             QStringLiteral("the table %1 has %2 columns instead of %3")
-                .arg(RecordTable::TableName)
+                .arg(RecordStore::TableName)
                 .arg(record.count())
                 .arg(FieldSlots::Count));
     QStringList names;
@@ -57,56 +58,74 @@ Result<QStringList> recordColumnNames(DbSession& session)
     return Result<QStringList>::success(names);
 }
 
-// Why a session could not be opened, in the words every operation uses.
-static QString openFailure(const DbSession& session)
-{
-    if (session.failure() == DbSession::Failure::InUse)
-        return session.error();
-    return QStringLiteral("the database cannot be opened: %1").arg(session.error());
-}
-
-// The column names of an opened session, or why the table cannot be used.
-static Result<QStringList> openedColumns(DbSession& session)
-{
-    if (!session.isOpen())
-        return Result<QStringList>::failure(openFailure(session));
-    return recordColumnNames(session);
-}
-
-// Opens a write transaction on the session (BEGIN IMMEDIATE, so the write lock is held before
-// the first read) and reads the column names inside it. The session rolls back on any failure.
-static Result<QStringList> columnsForWriting(DbSession& session)
-{
-    if (!session.isOpen())
-        return Result<QStringList>::failure(openFailure(session));
-    if (!session.begin())
-        return Result<QStringList>::failure(session.error());
-    return recordColumnNames(session);
-}
-
 // Whether the row with the given sequence number is in the table.
 static Result<bool> rowExists(DbSession& session, const QString& sequenceColumn, qint64 sequence)
 {
     QSqlQuery query = session.query();
     query.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                      .arg(session.quotedTable(RecordTable::TableName), sequenceColumn));
+                      .arg(session.quotedTable(RecordStore::TableName), sequenceColumn));
     query.addBindValue(sequence);
     if (!session.exec(query))
         return Result<bool>::failure(session.error());
     return Result<bool>::success(query.next() && query.value(0).toLongLong() == 1);
 }
 
-RecordTable::RecordTable(QString databasePath)
-    : m_path(std::move(databasePath))
+RecordStore::RecordStore(Database& database)
+    : m_database(database)
 {}
 
-Result<qint64> RecordTable::append(const RecordRow& row) const
+Result<QStringList> RecordStore::columns(DbSession& session) const
 {
-    using R = Result<qint64>;
-    DbSession session(m_path);
-    const Result<QStringList> names = columnsForWriting(session);
+    // The layout is read once per connection; a new connection reads it again.
+    if (m_columnsGeneration != m_database.generation() || m_columns.isEmpty()) {
+        const Result<QStringList> names = recordColumnNames(session);
+        if (!names)
+            return names;
+        m_columns = names.value();
+        m_columnsGeneration = m_database.generation();
+    }
+    return Result<QStringList>::success(m_columns);
+}
+
+Result<RecordStore::Opened> RecordStore::openForReading() const
+{
+    using R = Result<Opened>;
+    const Result<DbSession*> session = m_database.connection();
+    if (!session)
+        return R::failure(session.error());
+    const Result<QStringList> names = columns(*session.value());
     if (!names)
         return R::failure(names.error());
+    return R::success({session.value(), names.value()});
+}
+
+Result<RecordStore::Opened> RecordStore::openForWriting() const
+{
+    using R = Result<Opened>;
+    const Result<DbSession*> session = m_database.connection();
+    if (!session)
+        return R::failure(session.error());
+    // BEGIN IMMEDIATE: the write lock is held before the first read.
+    if (!session.value()->begin())
+        return R::failure(session.value()->error());
+    const Result<QStringList> names = columns(*session.value());
+    if (!names) {
+        session.value()->rollback();
+        return R::failure(names.error());
+    }
+    return R::success({session.value(), names.value()});
+}
+
+Result<qint64> RecordStore::append(const RecordRow& row) const
+{
+    using R = Result<qint64>;
+    const Result<Opened> opened = openForWriting();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    // Whatever way this ends, a transaction not committed is rolled back.
+    const RollbackGuard guard(session);
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
 
     QStringList columns;
     QStringList marks;
@@ -138,13 +157,14 @@ Result<qint64> RecordTable::append(const RecordRow& row) const
     return R::success(sequence);
 }
 
-Result<std::optional<RecordRow>> RecordTable::fetch(qint64 sequence) const
+Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
 {
     using R = Result<std::optional<RecordRow>>;
-    DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
-    if (!names)
-        return R::failure(names.error());
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     QSqlQuery query = session.query();
     query.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                       .arg(session.quotedTable(TableName), names.value().at(0)));
@@ -156,13 +176,14 @@ Result<std::optional<RecordRow>> RecordTable::fetch(qint64 sequence) const
     return R::success(rowFrom(query));
 }
 
-Result<std::optional<qint64>> RecordTable::lastSequence() const
+Result<std::optional<qint64>> RecordStore::lastSequence() const
 {
     using R = Result<std::optional<qint64>>;
-    DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
-    if (!names)
-        return R::failure(names.error());
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     // Rows come in ascending sequence number, so the last row holds the highest one.
     QSqlQuery query = session.query();
     if (!session.exec(query, QStringLiteral("SELECT MAX(%1) FROM %2")
@@ -173,14 +194,15 @@ Result<std::optional<qint64>> RecordTable::lastSequence() const
     return R::success(query.value(0).toLongLong());
 }
 
-Result<std::vector<SameRecord>> RecordTable::findSame(const QString& licence,
+Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
                                                       const QString& customerName) const
 {
     using R = Result<std::vector<SameRecord>>;
-    DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
-    if (!names)
-        return R::failure(names.error());
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
     QSqlQuery query = session.query();
     query.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
@@ -199,14 +221,17 @@ Result<std::vector<SameRecord>> RecordTable::findSame(const QString& licence,
 }
 
 Result<std::optional<RecordRow>>
-RecordTable::cover(qint64 sequence,
+RecordStore::cover(qint64 sequence,
                    const std::function<RecordRow(const RecordRow& stored)>& compose) const
 {
     using R = Result<std::optional<RecordRow>>;
-    DbSession session(m_path);
-    const Result<QStringList> names = columnsForWriting(session);
-    if (!names)
-        return R::failure(names.error());
+    const Result<Opened> opened = openForWriting();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    // Whatever way this ends, a transaction not committed is rolled back.
+    const RollbackGuard guard(session);
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
 
     QSqlQuery read = session.query();
@@ -244,14 +269,15 @@ RecordTable::cover(qint64 sequence,
 }
 
 Result<std::vector<FoundRecord>>
-RecordTable::findByKeywords(const QString& rule, const std::vector<KeywordComparison>& comparisons,
+RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordComparison>& comparisons,
                             int limit) const
 {
     using R = Result<std::vector<FoundRecord>>;
-    DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
-    if (!names)
-        return R::failure(names.error());
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
     const QString seq = column.at(0);
     const QString table = session.quotedTable(TableName);
@@ -331,13 +357,14 @@ RecordTable::findByKeywords(const QString& rule, const std::vector<KeywordCompar
                           .arg(seq, table, condition, QString::number(limit)));
 }
 
-Result<std::vector<FoundRecord>> RecordTable::listFirst(int limit) const
+Result<std::vector<FoundRecord>> RecordStore::listFirst(int limit) const
 {
     using R = Result<std::vector<FoundRecord>>;
-    DbSession session(m_path);
-    const Result<QStringList> names = openedColumns(session);
-    if (!names)
-        return R::failure(names.error());
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
     QSqlQuery query = session.query();
     query.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1 LIMIT %5")
@@ -354,13 +381,16 @@ Result<std::vector<FoundRecord>> RecordTable::listFirst(int limit) const
     return R::success(std::move(found));
 }
 
-Result<bool> RecordTable::remove(qint64 sequence) const
+Result<bool> RecordStore::remove(qint64 sequence) const
 {
     using R = Result<bool>;
-    DbSession session(m_path);
-    const Result<QStringList> names = columnsForWriting(session);
-    if (!names)
-        return R::failure(names.error());
+    const Result<Opened> opened = openForWriting();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    // Whatever way this ends, a transaction not committed is rolled back.
+    const RollbackGuard guard(session);
+    const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     QSqlQuery query = session.query();
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                       .arg(session.quotedTable(TableName), names.value().at(0)));

@@ -1,6 +1,6 @@
 #include "HotJournal.h"
-#include "platform/DatabaseFile.h"
-#include "platform/DbSession.h"
+#include "store/DatabaseFile.h"
+#include "store/DbSession.h"
 
 #include <QCryptographicHash>
 #include <QDir>

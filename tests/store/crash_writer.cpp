@@ -5,7 +5,8 @@
 // Arguments: the database file, the log file, the number of the run.
 
 #include "CrashJob.h"
-#include "records/RecordTable.h"
+#include "StoreOn.h"
+#include "store/RecordStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,7 +22,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: crash_writer <database> <log> <run>\n");
         return 2;
     }
-    const RecordTable table(args.at(1));
+    StoreOn tableStore(args.at(1));
+    const RecordStore& table = tableStore.records;
     QFile log(args.at(2));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         std::fprintf(stderr, "the log cannot be opened\n");

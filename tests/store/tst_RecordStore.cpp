@@ -1,7 +1,8 @@
-#include "TestHelpers.h"
-#include "platform/DbSession.h"
-#include "records/RecordTable.h"
-#include "shell/WorkshopDatabase.h"
+#include "Fingerprint.h"
+#include "StoreOn.h"
+#include "store/DbSession.h"
+#include "store/RecordStore.h"
+#include "store/WorkshopDatabase.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -15,7 +16,8 @@ namespace {
 // when it was done, else what the table said.
 QString write(const QString& path, const QString& kind, qint64 sequence)
 {
-    const RecordTable table(path);
+    StoreOn tableStore(path);
+    const RecordStore& table = tableStore.records;
     if (kind == QLatin1String("append")) {
         RecordRow row;
         row[FieldSlots::Licence] = QStringLiteral("NEW_1");
@@ -57,7 +59,7 @@ bool runAll(const QString& path, const QStringList& statements)
 }
 } // namespace
 
-class tst_RecordTable : public QObject {
+class tst_RecordStore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -80,14 +82,14 @@ private:
     int m_wait = 0;
 };
 
-void tst_RecordTable::init()
+void tst_RecordStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(WorkshopDatabase::prepare(m_dir->path()).usable());
     m_path = WorkshopDatabase::pathIn(m_dir->path());
 }
 
-void tst_RecordTable::rowsRoundTripTextAndNullByOrdinal()
+void tst_RecordStore::rowsRoundTripTextAndNullByOrdinal()
 {
     RecordRow row;
     for (int column = 1; column < FieldSlots::Count; ++column)
@@ -98,7 +100,8 @@ void tst_RecordTable::rowsRoundTripTextAndNullByOrdinal()
     row[FieldSlots::CustomerName] = QString::fromUtf8("陳 O'Brien \"; DROP TABLE x; --");
     row[0] = QStringLiteral("999"); // never written: the database assigns column 0
 
-    const RecordTable table(m_path);
+    StoreOn tableStore(m_path);
+    const RecordStore& table = tableStore.records;
     const Result<qint64> appended = table.append(row);
     QVERIFY2(appended.ok(), qPrintable(appended.error()));
     QVERIFY(appended.value() != 999);
@@ -117,9 +120,10 @@ void tst_RecordTable::rowsRoundTripTextAndNullByOrdinal()
     QVERIFY(stored[FieldSlots::Address].has_value());
 }
 
-void tst_RecordTable::sequenceNumbersComeFromTheDatabaseAndAreNeverReused()
+void tst_RecordStore::sequenceNumbersComeFromTheDatabaseAndAreNeverReused()
 {
-    const RecordTable table(m_path);
+    StoreOn tableStore(m_path);
+    const RecordStore& table = tableStore.records;
     RecordRow row;
     const qint64 first = table.append(row).value();
     const qint64 second = table.append(row).value();
@@ -134,9 +138,10 @@ void tst_RecordTable::sequenceNumbersComeFromTheDatabaseAndAreNeverReused()
     QVERIFY(!table.fetch(second).value().has_value());
 }
 
-void tst_RecordTable::missingFileIsAFailureNotAnEmptyTable()
+void tst_RecordStore::missingFileIsAFailureNotAnEmptyTable()
 {
-    const RecordTable table(m_dir->filePath(QStringLiteral("elsewhere.mdb")));
+    StoreOn tableStore(m_dir->filePath(QStringLiteral("elsewhere.mdb")));
+    const RecordStore& table = tableStore.records;
     const auto fetched = table.fetch(1);
     QVERIFY(!fetched.ok());
     QVERIFY(fetched.error().contains(QLatin1String("cannot be opened")));
@@ -144,7 +149,7 @@ void tst_RecordTable::missingFileIsAFailureNotAnEmptyTable()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("elsewhere.mdb"))));
 }
 
-void tst_RecordTable::writesTheFileSwallowsAreFailures_data()
+void tst_RecordStore::writesTheFileSwallowsAreFailures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("setup");
@@ -174,14 +179,14 @@ void tst_RecordTable::writesTheFileSwallowsAreFailures_data()
         << "CustomData";
 }
 
-void tst_RecordTable::writesTheFileSwallowsAreFailures()
+void tst_RecordStore::writesTheFileSwallowsAreFailures()
 {
     QFETCH(QString, kind);
     QFETCH(QStringList, setup);
     QFETCH(QString, table);
     RecordRow row;
     row[FieldSlots::CustomerName] = QStringLiteral("Ann Lee");
-    const qint64 sequence = RecordTable(m_path).append(row).value();
+    const qint64 sequence = StoreOn(m_path).records.append(row).value();
     QVERIFY(runAll(m_path, setup));
     const QByteArray before = fingerprint(m_path);
 
@@ -191,7 +196,7 @@ void tst_RecordTable::writesTheFileSwallowsAreFailures()
     QCOMPARE(rowCount(m_path, table), 1);
 }
 
-void tst_RecordTable::writeLockHeldByAnotherProgram_data()
+void tst_RecordStore::writeLockHeldByAnotherProgram_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("lock");
@@ -201,14 +206,14 @@ void tst_RecordTable::writeLockHeldByAnotherProgram_data()
     }
 }
 
-void tst_RecordTable::writeLockHeldByAnotherProgram()
+void tst_RecordStore::writeLockHeldByAnotherProgram()
 {
     QFETCH(QString, kind);
     QFETCH(QString, lock);
     constexpr int Wait = 300;
     DbSession::setBusyTimeout(Wait);
     RecordRow row;
-    const qint64 sequence = RecordTable(m_path).append(row).value();
+    const qint64 sequence = StoreOn(m_path).records.append(row).value();
     const QByteArray before = fingerprint(m_path);
 
     DbSession holder(m_path);
@@ -225,7 +230,7 @@ void tst_RecordTable::writeLockHeldByAnotherProgram()
     QCOMPARE(fingerprint(m_path), before);
 }
 
-void tst_RecordTable::writeLockReleasedWithinTheWait_data()
+void tst_RecordStore::writeLockReleasedWithinTheWait_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("append") << "append";
@@ -233,11 +238,11 @@ void tst_RecordTable::writeLockReleasedWithinTheWait_data()
     QTest::newRow("remove") << "remove";
 }
 
-void tst_RecordTable::writeLockReleasedWithinTheWait()
+void tst_RecordStore::writeLockReleasedWithinTheWait()
 {
     QFETCH(QString, kind);
     RecordRow row;
-    const qint64 sequence = RecordTable(m_path).append(row).value();
+    const qint64 sequence = StoreOn(m_path).records.append(row).value();
 
     // Another connection takes the write lock, writes and commits a little later.
     std::promise<void> locked;
@@ -263,5 +268,5 @@ void tst_RecordTable::writeLockReleasedWithinTheWait()
                                                                                                : 2);
 }
 
-QTEST_GUILESS_MAIN(tst_RecordTable)
-#include "tst_RecordTable.moc"
+QTEST_GUILESS_MAIN(tst_RecordStore)
+#include "tst_RecordStore.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DatabaseFile.h"
+#include "Migrations.h"
+#include "core/Result.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class DbSession;
+
+// The workshop's database file and the one connection to it that the program keeps for its
+// whole run. SQLite shows every transaction what other programs committed before it began, so
+// keeping the connection loses nothing; each write is still one transaction of its own.
+//
+// Before each operation the connection checks that the file is still the one it opened: a file
+// another program deleted or replaced is reported and never written to (the engine would go on
+// writing into the deleted file).
+class Database {
+public:
+    explicit Database(QString path, std::vector<Migrations::Step> steps = Migrations::builtIn());
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return m_path; }
+
+    // Checks the file at start: creates a missing one, brings an older layout up to date, and
+    // refuses a file of a newer layout. A file that is not usable is reported and left as it is.
+    DatabaseFile::Status prepare();
+
+    // The connection for one operation, opened at first use and kept; or why there is none.
+    Result<DbSession*> connection();
+    // Changes whenever a new connection is made, so that what was read of the file's layout is
+    // read again.
+    quint64 generation() const { return m_generation; }
+    // Lets go of the connection (a restore puts another file in place).
+    void close();
+
+    // The tables and column counts the program needs.
+    static QList<DatabaseFile::Requirement> requirements();
+    // The statements that build a new file of the first layout.
+    static QString creationScript();
+
+private:
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static std::optional<Identity> identityOf(const QString& path);
+
+    QString m_path;
+    std::vector<Migrations::Step> m_steps;
+    std::unique_ptr<DbSession> m_session;
+    Identity m_identity;
+    QString m_refusal; // a file of a newer layout is never opened for an operation
+    quint64 m_generation = 0;
+};
