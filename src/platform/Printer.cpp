@@ -11,6 +11,17 @@ Printer::Printer()
 
 Printer::~Printer() = default;
 
+namespace {
+// The orientation a document on the printer gets unless it asks for another. The print system
+// tells it only through a device made for the printer, which costs a round trip to the print
+// service (and on CUPS the printer's PPD), so it is asked only where it is needed.
+QPageLayout::Orientation defaultOrientation(const QPrinterInfo& info)
+{
+    const QPrinter probe(info);
+    return probe.pageLayout().orientation();
+}
+} // namespace
+
 QList<InstalledPrinter> Printer::installed() const
 {
     if (m_testPrinters)
@@ -18,10 +29,9 @@ QList<InstalledPrinter> Printer::installed() const
     QList<InstalledPrinter> printers;
     const QString defaultName = QPrinterInfo::defaultPrinterName();
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-        QPrinter probe(info);
         InstalledPrinter printer;
         printer.name = info.printerName();
-        printer.orientation = probe.pageLayout().orientation();
+        printer.orientation = defaultOrientation(info);
         printer.isDefault = info.printerName() == defaultName;
         printer.supportsColor = info.supportedColorModes().contains(QPrinter::Color);
         printers.append(printer);
@@ -33,12 +43,14 @@ void Printer::setInstalledForTest(QList<InstalledPrinter> printers)
 {
     m_testPrinters = std::move(printers);
     m_current.clear();
+    m_currentInfo = QPrinterInfo();
 }
 
 void Printer::useSystemPrinters()
 {
     m_testPrinters.reset();
     m_current.clear();
+    m_currentInfo = QPrinterInfo();
 }
 
 bool Printer::hasPrinter() const
@@ -48,17 +60,32 @@ bool Printer::hasPrinter() const
 
 bool Printer::select(const QString& name)
 {
-    const QList<InstalledPrinter> printers = installed();
-    for (const InstalledPrinter& printer : printers) {
-        if (printer.name != name)
-            continue;
-        m_current = name;
-        m_chosenFile.clear();
-        if (!m_testPrinters && m_printer->printerName() != name)
-            m_printer->setPrinterName(name);
-        return true;
+    if (m_testPrinters) {
+        for (const InstalledPrinter& printer : *m_testPrinters) {
+            if (printer.name == name) {
+                m_current = name;
+                m_currentInfo = QPrinterInfo();
+                m_chosenFile.clear();
+                return true;
+            }
+        }
+        return false;
     }
-    return false;
+    if (name.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(name))
+        return false;
+    return selectInstalled(QPrinterInfo::printerInfo(name));
+}
+
+bool Printer::selectInstalled(const QPrinterInfo& info)
+{
+    if (info.isNull())
+        return false;
+    m_current = info.printerName();
+    m_currentInfo = info;
+    m_chosenFile.clear();
+    if (m_printer->printerName() != m_current)
+        m_printer->setPrinterName(m_current);
+    return true;
 }
 
 bool Printer::applyChoice(const PrinterChoice& choice)
@@ -88,20 +115,29 @@ int Printer::copies() const
 
 bool Printer::selectDefault()
 {
-    const QList<InstalledPrinter> printers = installed();
-    for (const InstalledPrinter& printer : printers) {
-        if (printer.isDefault)
-            return select(printer.name);
+    if (m_testPrinters) {
+        for (const InstalledPrinter& printer : *m_testPrinters) {
+            if (printer.isDefault)
+                return select(printer.name);
+        }
+        return false;
     }
-    return false;
+    return selectInstalled(QPrinterInfo::defaultPrinter());
 }
 
 bool Printer::selectFirstPortrait()
 {
-    const QList<InstalledPrinter> printers = installed();
-    for (const InstalledPrinter& printer : printers) {
-        if (printer.orientation == QPageLayout::Portrait)
-            return select(printer.name);
+    if (m_testPrinters) {
+        for (const InstalledPrinter& printer : *m_testPrinters) {
+            if (printer.orientation == QPageLayout::Portrait)
+                return select(printer.name);
+        }
+        return false;
+    }
+    // Printers after the first portrait one are not asked for their orientation.
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+        if (defaultOrientation(info) == QPageLayout::Portrait)
+            return selectInstalled(info);
     }
     return false;
 }
@@ -125,8 +161,9 @@ bool Printer::setColorMode(QPrinter::ColorMode mode)
                 return false;
         }
     } else if (hasPrinter()) {
-        const QList<QPrinter::ColorMode> modes =
-            QPrinterInfo::printerInfo(m_current).supportedColorModes();
+        if (m_currentInfo.printerName() != m_current)
+            m_currentInfo = QPrinterInfo::printerInfo(m_current);
+        const QList<QPrinter::ColorMode> modes = m_currentInfo.supportedColorModes();
         if (!modes.isEmpty() && !modes.contains(mode))
             return false;
     }

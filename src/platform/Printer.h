@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -89,10 +90,13 @@ public:
 
 private:
     void prepareOutput();
+    // Makes an installed system printer the current one.
+    bool selectInstalled(const QPrinterInfo& info);
 
     std::unique_ptr<QPrinter> m_printer;
     std::optional<QList<InstalledPrinter>> m_testPrinters;
     QString m_current;
+    QPrinterInfo m_currentInfo; // the system's description of the current printer, once asked
     QString m_pdfPath;
     QString m_chosenFile;
     QString m_lastPrinter;
