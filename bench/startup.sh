@@ -7,6 +7,8 @@
 # and created by the program). Two print queues are set up, as a workshop has, and taken away
 # again at the end. Prints Markdown tables.
 #   bench/startup.sh [runs]
+# GARVEX_PROBE names the probe of another build (an older revision, say) to time instead of
+# this one's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
@@ -42,9 +44,9 @@ printers=$(lpstat -e 2>/dev/null | wc -l)
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-probe=build/bench/garvex_start_probe
+probe=${GARVEX_PROBE:-build/bench/garvex_start_probe}
 bare=build/bench/bare_window_probe
-database=build/bench/Cartype.mdb
+database=$(dirname "$probe")/Cartype.mdb
 
 # A free display number for Xvfb.
 display=90
