@@ -1,7 +1,8 @@
 // Where Garvex's start spends its time: the steps of the start taken apart and timed one by one
-// in a fresh process (wall time, ms), in the order in which the start meets them. The printer
-// list and the database check are timed the first time (as the main window's form load meets
-// them) and once more; the splash window is then built with its form load as at a real start.
+// in a fresh process (wall time, ms), in the order in which the start meets them. After the main
+// window, the printer work of the form load is taken apart (the list, a device per printer, the
+// whole list as Printer gives it, the choice on a printer of its own) and the database check
+// timed alone; then the splash window is built with its form load as at a real start.
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "shell/MainWindow.h"
