@@ -155,6 +155,14 @@ void tst_Printer::systemPrintersAreChosenAsListed()
         QVERIFY(printer.setColorMode(QPrinter::Color));
     QVERIFY(!printer.select(QStringLiteral("No such printer")));
     QCOMPARE(printer.currentName(), last.name);
+
+    // Settings made before the device exists reach it when it is made.
+    Printer fresh;
+    QVERIFY(fresh.select(last.name));
+    const QPrinter::ColorMode mode = last.supportsColor ? QPrinter::Color : QPrinter::GrayScale;
+    QVERIFY(fresh.setColorMode(mode));
+    QCOMPARE(fresh.device().printerName(), last.name);
+    QCOMPARE(fresh.colorMode(), mode);
 }
 
 QTEST_MAIN(tst_Printer)
