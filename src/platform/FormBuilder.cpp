@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +67,19 @@ bool takesFocus(ControlKind kind)
     default:
         return false;
     }
+}
+
+// A picture stretched to its box, decoded at no more than the box's size. The design's photos
+// are several times larger than their boxes; decoding them whole costs time and megabytes that
+// the label would throw away when it scales them down to the box.
+QPixmap pictureFor(const QString& file, const QSize& box)
+{
+    QImageReader reader(file);
+    const QSize full = reader.size();
+    if (full.isValid() && !box.isEmpty() && box.width() < full.width() &&
+        box.height() < full.height())
+        reader.setScaledSize(box);
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace
@@ -195,8 +209,11 @@ QObject* FormBuilder::create(const ControlSpec& spec, const FormControls& contro
     }
     case ControlKind::Picture: {
         auto* picture = new QLabel(parent);
-        picture->setPixmap(QPixmap(spec.picture));
-        picture->setScaledContents(spec.flags & ControlFlag::Stretch);
+        const bool stretched = spec.flags & ControlFlag::Stretch;
+        picture->setPixmap(stretched
+                               ? pictureFor(spec.picture, box.size() * parent->devicePixelRatioF())
+                               : QPixmap(spec.picture));
+        picture->setScaledContents(stretched);
         widget = picture;
         break;
     }

@@ -5,11 +5,35 @@
 #include <QPrinterInfo>
 #include <algorithm>
 
-Printer::Printer()
-    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{}
+Printer::Printer() = default;
 
 Printer::~Printer() = default;
+
+QPrinter& Printer::device() const
+{
+    // Made when first needed: a device costs a round trip to the print service (and on CUPS the
+    // printer's PPD), which the start need not wait for. It is set up as it would have been had
+    // it existed all along: the current printer, then the colour mode asked for meanwhile.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!m_testPrinters && !m_current.isEmpty() && m_printer->printerName() != m_current)
+            m_printer->setPrinterName(m_current);
+        if (m_pendingColorMode)
+            m_printer->setColorMode(*std::exchange(m_pendingColorMode, std::nullopt));
+    }
+    return *m_printer;
+}
+
+namespace {
+// The orientation a document on the printer gets unless it asks for another. The print system
+// tells it only through a device made for the printer, which costs a round trip to the print
+// service (and on CUPS the printer's PPD), so it is asked only where it is needed.
+QPageLayout::Orientation defaultOrientation(const QPrinterInfo& info)
+{
+    const QPrinter probe(info);
+    return probe.pageLayout().orientation();
+}
+} // namespace
 
 QList<InstalledPrinter> Printer::installed() const
 {
@@ -18,10 +42,9 @@ QList<InstalledPrinter> Printer::installed() const
     QList<InstalledPrinter> printers;
     const QString defaultName = QPrinterInfo::defaultPrinterName();
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-        QPrinter probe(info);
         InstalledPrinter printer;
         printer.name = info.printerName();
-        printer.orientation = probe.pageLayout().orientation();
+        printer.orientation = defaultOrientation(info);
         printer.isDefault = info.printerName() == defaultName;
         printer.supportsColor = info.supportedColorModes().contains(QPrinter::Color);
         printers.append(printer);
@@ -33,12 +56,14 @@ void Printer::setInstalledForTest(QList<InstalledPrinter> printers)
 {
     m_testPrinters = std::move(printers);
     m_current.clear();
+    m_currentInfo = QPrinterInfo();
 }
 
 void Printer::useSystemPrinters()
 {
     m_testPrinters.reset();
     m_current.clear();
+    m_currentInfo = QPrinterInfo();
 }
 
 bool Printer::hasPrinter() const
@@ -48,24 +73,45 @@ bool Printer::hasPrinter() const
 
 bool Printer::select(const QString& name)
 {
-    const QList<InstalledPrinter> printers = installed();
-    for (const InstalledPrinter& printer : printers) {
-        if (printer.name != name)
-            continue;
-        m_current = name;
-        m_chosenFile.clear();
-        if (!m_testPrinters && m_printer->printerName() != name)
-            m_printer->setPrinterName(name);
-        return true;
+    if (m_testPrinters) {
+        for (const InstalledPrinter& printer : *m_testPrinters) {
+            if (printer.name == name) {
+                m_current = name;
+                m_currentInfo = QPrinterInfo();
+                m_chosenFile.clear();
+                return true;
+            }
+        }
+        return false;
     }
-    return false;
+    if (name.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(name))
+        return false;
+    return selectInstalled(QPrinterInfo::printerInfo(name));
+}
+
+bool Printer::selectInstalled(const QPrinterInfo& info)
+{
+    if (info.isNull())
+        return false;
+    m_current = info.printerName();
+    m_currentInfo = info;
+    m_chosenFile.clear();
+    // A device made for a printer that lacks the colour mode asked for takes the printer's own.
+    if (m_pendingColorMode) {
+        const QList<QPrinter::ColorMode> modes = info.supportedColorModes();
+        if (!modes.isEmpty() && !modes.contains(*m_pendingColorMode))
+            m_pendingColorMode.reset();
+    }
+    if (m_printer && m_printer->printerName() != m_current)
+        m_printer->setPrinterName(m_current);
+    return true;
 }
 
 bool Printer::applyChoice(const PrinterChoice& choice)
 {
     if (!choice.printer.isEmpty() && !select(choice.printer))
         return false;
-    m_printer->setCopyCount(std::max(1, choice.copies));
+    device().setCopyCount(std::max(1, choice.copies));
     m_chosenFile = choice.outputFile;
     return true;
 }
@@ -74,47 +120,56 @@ PrinterChoice Printer::deviceChoice() const
 {
     PrinterChoice choice;
     // Test printers are not known to the device; their choice is the current one.
-    choice.printer = m_testPrinters ? m_current : m_printer->printerName();
-    choice.copies = m_printer->copyCount();
-    if (m_printer->outputFormat() == QPrinter::PdfFormat)
-        choice.outputFile = m_printer->outputFileName();
+    choice.printer = m_testPrinters ? m_current : device().printerName();
+    choice.copies = device().copyCount();
+    if (device().outputFormat() == QPrinter::PdfFormat)
+        choice.outputFile = device().outputFileName();
     return choice;
 }
 
 int Printer::copies() const
 {
-    return m_printer->copyCount();
+    return device().copyCount();
 }
 
 bool Printer::selectDefault()
 {
-    const QList<InstalledPrinter> printers = installed();
-    for (const InstalledPrinter& printer : printers) {
-        if (printer.isDefault)
-            return select(printer.name);
+    if (m_testPrinters) {
+        for (const InstalledPrinter& printer : *m_testPrinters) {
+            if (printer.isDefault)
+                return select(printer.name);
+        }
+        return false;
     }
-    return false;
+    return selectInstalled(QPrinterInfo::defaultPrinter());
 }
 
 bool Printer::selectFirstPortrait()
 {
-    const QList<InstalledPrinter> printers = installed();
-    for (const InstalledPrinter& printer : printers) {
-        if (printer.orientation == QPageLayout::Portrait)
-            return select(printer.name);
+    if (m_testPrinters) {
+        for (const InstalledPrinter& printer : *m_testPrinters) {
+            if (printer.orientation == QPageLayout::Portrait)
+                return select(printer.name);
+        }
+        return false;
+    }
+    // Printers after the first portrait one are not asked for their orientation.
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+        if (defaultOrientation(info) == QPageLayout::Portrait)
+            return selectInstalled(info);
     }
     return false;
 }
 
 bool Printer::setOrientation(QPageLayout::Orientation orientation)
 {
-    return m_printer->setPageOrientation(orientation) &&
-           m_printer->pageLayout().orientation() == orientation;
+    return device().setPageOrientation(orientation) &&
+           device().pageLayout().orientation() == orientation;
 }
 
 QPageLayout::Orientation Printer::orientation() const
 {
-    return m_printer->pageLayout().orientation();
+    return device().pageLayout().orientation();
 }
 
 bool Printer::setColorMode(QPrinter::ColorMode mode)
@@ -125,10 +180,16 @@ bool Printer::setColorMode(QPrinter::ColorMode mode)
                 return false;
         }
     } else if (hasPrinter()) {
-        const QList<QPrinter::ColorMode> modes =
-            QPrinterInfo::printerInfo(m_current).supportedColorModes();
+        if (m_currentInfo.printerName() != m_current)
+            m_currentInfo = QPrinterInfo::printerInfo(m_current);
+        const QList<QPrinter::ColorMode> modes = m_currentInfo.supportedColorModes();
         if (!modes.isEmpty() && !modes.contains(mode))
             return false;
+    }
+    if (!m_printer) {
+        // A device takes every colour mode its printer lists; the device gets it when made.
+        m_pendingColorMode = mode;
+        return true;
     }
     m_printer->setColorMode(mode);
     return m_printer->colorMode() == mode;
@@ -136,7 +197,7 @@ bool Printer::setColorMode(QPrinter::ColorMode mode)
 
 QPrinter::ColorMode Printer::colorMode() const
 {
-    return m_printer->colorMode();
+    return device().colorMode();
 }
 
 void Printer::printLine(const QString& text)
@@ -153,13 +214,13 @@ void Printer::prepareOutput()
     // operator chose to print to, else the current printer with the settings chosen for it.
     const QString file = !m_pdfPath.isEmpty() ? m_pdfPath : m_chosenFile;
     if (!file.isEmpty()) {
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(file);
+        device().setOutputFormat(QPrinter::PdfFormat);
+        device().setOutputFileName(file);
     } else {
-        m_printer->setOutputFileName(QString());
-        m_printer->setOutputFormat(QPrinter::NativeFormat);
-        if (!m_current.isEmpty() && m_printer->printerName() != m_current)
-            m_printer->setPrinterName(m_current);
+        device().setOutputFileName(QString());
+        device().setOutputFormat(QPrinter::NativeFormat);
+        if (!m_current.isEmpty() && device().printerName() != m_current)
+            device().setPrinterName(m_current);
     }
     m_lastPrinter = m_current;
     m_lastOutputFile = file;
@@ -176,9 +237,9 @@ bool Printer::endDocument(QString* error, const QString& documentName)
         return false;
     }
     prepareOutput();
-    m_printer->setDocName(documentName);
+    device().setDocName(documentName);
     QPainter painter;
-    if (!painter.begin(m_printer.get())) {
+    if (!painter.begin(&device())) {
         if (error) {
             *error =
                 m_lastOutputFile.isEmpty()
@@ -190,15 +251,14 @@ bool Printer::endDocument(QString* error, const QString& documentName)
     }
     painter.setFont(m_font);
     painter.setPen(m_textColor);
-    const QFontMetrics metrics(m_font, m_printer.get());
+    const QFontMetrics metrics(m_font, &device());
     const int lineHeight = metrics.lineSpacing();
-    const int pageHeight =
-        m_printer->pageLayout().paintRectPixels(m_printer->resolution()).height();
+    const int pageHeight = device().pageLayout().paintRectPixels(device().resolution()).height();
     int y = 0;
     m_lastPages = 1;
     for (const QString& line : lines) {
         if (y > 0 && y + lineHeight > pageHeight) {
-            m_printer->newPage();
+            device().newPage();
             ++m_lastPages;
             y = 0;
         }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -85,14 +86,20 @@ public:
     void useSystemPrinters();
 
     // The device, for the system's printer set-up dialog.
-    QPrinter& device() { return *m_printer; }
+    // Made when first asked for.
+    QPrinter& device() const;
 
 private:
     void prepareOutput();
+    // Makes an installed system printer the current one.
+    bool selectInstalled(const QPrinterInfo& info);
 
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
+    mutable std::optional<QPrinter::ColorMode> m_pendingColorMode; // asked for before the device
+
     std::optional<QList<InstalledPrinter>> m_testPrinters;
     QString m_current;
+    QPrinterInfo m_currentInfo; // the system's description of the current printer, once asked
     QString m_pdfPath;
     QString m_chosenFile;
     QString m_lastPrinter;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <QTemporaryFile>
+#include <unistd.h>
 
 namespace {
 DatabaseFile::Status failure(DatabaseFile::State state, const QString& path, const QString& problem)
@@ -54,6 +55,13 @@ DatabaseFile::Status failureOf(const DbSession& session, const QString& path)
     }
     return failure(State::Unreadable, path,
                    QStringLiteral("the database engine reported an error (%1)").arg(engine));
+}
+
+// Waits until the file's contents are on the disk.
+bool syncToDisk(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
 }
 } // namespace
 
@@ -189,7 +197,13 @@ DatabaseFile::Status DatabaseFile::create(const QString& path, const QString& cr
     QString problem;
     {
         DbSession session(scratchPath);
+        // The new file is built under a name of its own and put in place only when complete,
+        // so it needs no rollback journal and no sync per step: one sync at the end will do.
+        QSqlQuery setup = session.query();
         if (!session.isOpen()) {
+            problem = session.error();
+        } else if (!session.exec(setup, QStringLiteral("PRAGMA journal_mode = OFF")) ||
+                   !session.exec(setup, QStringLiteral("PRAGMA synchronous = OFF"))) {
             problem = session.error();
         } else if (session.begin()) {
             for (const QString& statement : statements(creationScript)) {
@@ -207,6 +221,8 @@ DatabaseFile::Status DatabaseFile::create(const QString& path, const QString& cr
             problem = session.error();
         }
     }
+    if (problem.isEmpty() && !syncToDisk(scratchPath))
+        problem = QStringLiteral("it could not be written to the disk");
     if (!problem.isEmpty())
         return failure(State::CannotCreate, path,
                        QStringLiteral("building the new file failed (%1)").arg(problem));

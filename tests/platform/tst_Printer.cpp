@@ -43,6 +43,8 @@ private Q_SLOTS:
     void longDocumentBreaksPages();
     void choosesInstalledPrintersAndReportsRefusals();
     void noPrinterIsReported();
+    void firstPortraitPrinterIsChosen();
+    void systemPrintersAreChosenAsListed();
 
 private:
     QTemporaryDir m_dir;
@@ -103,6 +105,64 @@ void tst_Printer::noPrinterIsReported()
     QString error;
     QVERIFY(!printer.endDocument(&error));
     QCOMPARE(error, QStringLiteral("No printer is installed."));
+}
+
+void tst_Printer::firstPortraitPrinterIsChosen()
+{
+    Printer printer;
+    printer.setInstalledForTest({{"Wide", QPageLayout::Landscape, true, true},
+                                 {"Tall", QPageLayout::Portrait, false, true},
+                                 {"Tall too", QPageLayout::Portrait, false, true}});
+    QVERIFY(printer.selectFirstPortrait());
+    QCOMPARE(printer.currentName(), QStringLiteral("Tall"));
+
+    printer.setInstalledForTest({{"Wide", QPageLayout::Landscape, true, true}});
+    QVERIFY(!printer.selectFirstPortrait());
+    QVERIFY(!printer.hasPrinter());
+}
+
+// The system's printers, where the machine has any (the test command sets up print queues):
+// the choices the start makes agree with the list of installed printers, and the device
+// follows the printer chosen.
+void tst_Printer::systemPrintersAreChosenAsListed()
+{
+    Printer printer;
+    const QList<InstalledPrinter> printers = printer.installed();
+    if (printers.isEmpty())
+        QSKIP("no printer is installed on this machine");
+
+    const auto firstPortrait =
+        std::find_if(printers.begin(), printers.end(), [](const InstalledPrinter& p) {
+            return p.orientation == QPageLayout::Portrait;
+        });
+    QCOMPARE(printer.selectFirstPortrait(), firstPortrait != printers.end());
+    if (firstPortrait != printers.end()) {
+        QCOMPARE(printer.currentName(), firstPortrait->name);
+        QCOMPARE(printer.device().printerName(), firstPortrait->name);
+    }
+
+    const auto byDefault = std::find_if(printers.begin(), printers.end(),
+                                        [](const InstalledPrinter& p) { return p.isDefault; });
+    Printer other;
+    QCOMPARE(other.selectDefault(), byDefault != printers.end());
+    if (byDefault != printers.end())
+        QCOMPARE(other.currentName(), byDefault->name);
+
+    const InstalledPrinter& last = printers.last();
+    QVERIFY(printer.select(last.name));
+    QCOMPARE(printer.device().printerName(), last.name);
+    if (last.supportsColor)
+        QVERIFY(printer.setColorMode(QPrinter::Color));
+    QVERIFY(!printer.select(QStringLiteral("No such printer")));
+    QCOMPARE(printer.currentName(), last.name);
+
+    // Settings made before the device exists reach it when it is made.
+    Printer fresh;
+    QVERIFY(fresh.select(last.name));
+    const QPrinter::ColorMode mode = last.supportsColor ? QPrinter::Color : QPrinter::GrayScale;
+    QVERIFY(fresh.setColorMode(mode));
+    QCOMPARE(fresh.device().printerName(), last.name);
+    QCOMPARE(fresh.colorMode(), mode);
 }
 
 QTEST_MAIN(tst_Printer)
