@@ -1,6 +1,5 @@
 #include "FileNumbering.h"
 
-#include "core/FileNumber.h"
 #include "store/RecordStore.h"
 
 #include <QLabel>
@@ -11,10 +10,10 @@ FileNumbering::FileNumbering(const WindowContext& form)
 
 Status FileNumbering::showNextFileNumber()
 {
-    const auto last = m_form.records.lastSequence();
-    if (!last)
-        return Status::failure(last.error());
-    const QString number = FileNumber::nextAfter(last.value());
+    const Result<QString> next = m_form.records.nextFileNumber();
+    if (!next)
+        return Status::failure(next.error());
+    const QString& number = next.value();
     m_form.ui.labelConNum->setText(number);
     m_form.ui.labelNum2->setText(number);
     return Status::success();

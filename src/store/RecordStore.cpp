@@ -2,8 +2,10 @@
 
 #include "Database.h"
 #include "DbSession.h"
+#include "core/FileNumber.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -413,4 +415,57 @@ Result<bool> RecordStore::remove(qint64 sequence) const
     if (!session.commit())
         return R::failure(session.error());
     return R::success(deleted == 1);
+}
+
+Result<QString> RecordStore::nextFileNumber() const
+{
+    const Result<std::optional<qint64>> last = lastSequence();
+    if (!last)
+        return Result<QString>::failure(last.error());
+    return Result<QString>::success(FileNumber::nextAfter(last.value()));
+}
+
+Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence) const
+{
+    using R = Result<std::vector<RecordRow>>;
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const QStringList& column = opened.value().columns;
+    // The licence leads the index of licence and customer name.
+    QSqlQuery query = session.query();
+    query.prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
+            .arg(session.quotedTable(TableName), column.at(FieldSlots::Licence), column.at(0)));
+    query.addBindValue(nonNullText(licence));
+    if (!session.exec(query))
+        return R::failure(session.error());
+    std::vector<RecordRow> jobs;
+    while (query.next())
+        jobs.push_back(rowFrom(query));
+    return R::success(std::move(jobs));
+}
+
+Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow& job)>& visit) const
+{
+    using R = Result<qint64>;
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    QSqlQuery query = session.query();
+    if (!session.exec(query,
+                      QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                          .arg(session.quotedTable(TableName), opened.value().columns.at(0))))
+        return R::failure(session.error());
+    qint64 count = 0;
+    while (query.next()) {
+        ++count;
+        if (!visit(rowFrom(query)))
+            break;
+    }
+    if (query.lastError().isValid())
+        return R::failure(query.lastError().text());
+    return R::success(count);
 }

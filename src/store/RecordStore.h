@@ -74,6 +74,14 @@ public:
     Result<std::optional<RecordRow>>
     cover(qint64 sequence, const std::function<RecordRow(const RecordRow& stored)>& compose) const;
 
+    // The file number the next saved job gets, as the last stored row foretells it.
+    Result<QString> nextFileNumber() const;
+    // Every stored job of a licence (exactly as stored), in table order.
+    Result<std::vector<RecordRow>> jobsOfLicence(const QString& licence) const;
+    // Hands every stored job to the visitor in table order, one at a time, without holding them
+    // all in memory; the visitor returns false to stop. The number of jobs handed over.
+    Result<qint64> forEachJob(const std::function<bool(const RecordRow& job)>& visit) const;
+
 private:
     struct Opened {
         DbSession* session = nullptr;

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void rowsRoundTripTextAndNullByOrdinal();
     void sequenceNumbersComeFromTheDatabaseAndAreNeverReused();
     void missingFileIsAFailureNotAnEmptyTable();
+    void jobsOfALicenceAndEveryJobInTurn();
     void writesTheFileSwallowsAreFailures_data();
     void writesTheFileSwallowsAreFailures();
     void writeLockHeldByAnotherProgram_data();
@@ -136,6 +137,41 @@ void tst_RecordStore::sequenceNumbersComeFromTheDatabaseAndAreNeverReused()
     }
     QCOMPARE(table.append(row).value(), second + 1); // one more than the highest ever assigned
     QVERIFY(!table.fetch(second).value().has_value());
+}
+
+void tst_RecordStore::jobsOfALicenceAndEveryJobInTurn()
+{
+    StoreOn store(m_path);
+    const RecordStore& records = store.records;
+    QCOMPARE(records.nextFileNumber().value(), QStringLiteral("F0001"));
+    const QStringList licences{"ABC_1", "XYZ_9", "ABC_1", "abc_1", "ABC_1 ", "ABC_1"};
+    for (int n = 0; n < licences.size(); ++n) {
+        RecordRow row;
+        row[FieldSlots::Licence] = licences[n];
+        row[FieldSlots::Distance] = QStringLiteral("%1KM").arg(1000 * (n + 1));
+        QVERIFY(records.append(row).ok());
+    }
+    QCOMPARE(records.nextFileNumber().value(), QStringLiteral("F0007"));
+
+    // Exactly that licence, in table order.
+    const std::vector<RecordRow> jobs = records.jobsOfLicence("ABC_1").value();
+    QStringList distances;
+    for (const RecordRow& job : jobs)
+        distances << job[FieldSlots::Distance].value_or("");
+    QCOMPARE(distances, QStringList({"1000KM", "3000KM", "6000KM"}));
+    QVERIFY(records.jobsOfLicence("NONE").value().empty());
+
+    qint64 visited = 0;
+    QStringList seen;
+    QCOMPARE(records
+                 .forEachJob([&](const RecordRow& job) {
+                     seen << job[FieldSlots::Licence].value_or("");
+                     return ++visited < 4;
+                 })
+                 .value(),
+             qint64(4));
+    QCOMPARE(seen, licences.mid(0, 4));
+    QCOMPARE(records.forEachJob([](const RecordRow&) { return true; }).value(), qint64(6));
 }
 
 void tst_RecordStore::missingFileIsAFailureNotAnEmptyTable()
