@@ -109,3 +109,85 @@ QString formatTotal(qint64 tenThousandths, const QString& groupSeparator)
 }
 
 } // namespace Amounts
+
+namespace Amounts {
+
+bool isDecimal(const QString& text, bool negative)
+{
+    qsizetype i = 0;
+    if (negative && i < text.size() && text[i] == QLatin1Char('-'))
+        ++i;
+    qsizetype wholeDigits = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        ++wholeDigits;
+    }
+    if (wholeDigits == 0)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != QLatin1Char('.'))
+        return false;
+    ++i;
+    qsizetype fractionDigits = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        ++fractionDigits;
+    }
+    return fractionDigits > 0 && i == text.size();
+}
+
+std::optional<QString> product(const QString& left, const QString& right, int decimalPlaces)
+{
+    const std::optional<Decimal> a = parse(left);
+    const std::optional<Decimal> b = parse(right);
+    if (!a || !b || decimalPlaces < 0 || decimalPlaces > 6)
+        return std::nullopt;
+    // Both factors hold at most 18 digits, so the exact product fits 127 bits.
+    __int128 magnitude = __int128(a->digits) * b->digits;
+    const bool negative = magnitude < 0;
+    if (negative)
+        magnitude = -magnitude;
+    int scale = a->scale + b->scale;
+    const __int128 limit = __int128(Largest) * powerOfTen(decimalPlaces);
+    if (scale > decimalPlaces) {
+        __int128 divisor = 1;
+        for (int i = decimalPlaces; i < scale; ++i)
+            divisor *= 10;
+        const __int128 rest = magnitude % divisor;
+        magnitude = magnitude / divisor + (rest * 2 >= divisor ? 1 : 0);
+    } else {
+        for (; scale < decimalPlaces; ++scale) {
+            if (magnitude > limit)
+                return std::nullopt;
+            magnitude *= 10;
+        }
+    }
+    if (magnitude > limit)
+        return std::nullopt;
+    QString digits = QString::number(quint64(magnitude));
+    if (decimalPlaces > 0) {
+        if (digits.size() <= decimalPlaces)
+            digits.prepend(QString(decimalPlaces + 1 - digits.size(), QLatin1Char('0')));
+        digits.insert(digits.size() - decimalPlaces, QLatin1Char('.'));
+    }
+    return negative && magnitude != 0 ? QLatin1Char('-') + digits : digits;
+}
+
+bool sameValue(const QString& left, const QString& right)
+{
+    const std::optional<Decimal> a = parse(left);
+    const std::optional<Decimal> b = parse(right);
+    if (!a || !b)
+        return false;
+    // Compared at the larger scale; 18 digits times 10^18 still fits 127 bits.
+    __int128 x = a->digits;
+    __int128 y = b->digits;
+    for (int s = a->scale; s < b->scale; ++s)
+        x *= 10;
+    for (int s = b->scale; s < a->scale; ++s)
+        y *= 10;
+    return x == y;
+}
+
+} // namespace Amounts

@@ -31,4 +31,17 @@ std::optional<qint64> wholeAmount(const QString& cell, int decimalPlaces);
 // negative, and empty text for zero.
 QString formatTotal(qint64 tenThousandths, const QString& groupSeparator);
 
+// Whether the text is a plain decimal number: digits with an optional "." and fraction digits,
+// and a leading minus sign only when negative is true. No grouping, no exponent, no spaces.
+bool isDecimal(const QString& text, bool negative);
+
+// The exact product of two decimal numbers (each as a price cell is read), rounded to the given
+// decimal places with halves away from zero, as text with "." and exactly that many places.
+// Nothing when either is not a number or the product exceeds Largest.
+std::optional<QString> product(const QString& left, const QString& right, int decimalPlaces);
+
+// Whether two decimal numbers are equal in value ("30" and "30.00" are); false when either is
+// not a number.
+bool sameValue(const QString& left, const QString& right);
+
 } // namespace Amounts

@@ -19,6 +19,17 @@ std::optional<QString> itemTableFor(const QString& modelKey);
 // All item tables, in the order of the model range.
 QStringList itemTables();
 
+// The item table of a model: its key followed by "_ENG".
+QString itemTableOf(const QString& carType, const QString& engine);
+// Why a text cannot be an item table name, or nothing when it can: only letters A to Z (either
+// case), digits and "_", a letter first, and at most MaxTableName characters.
+std::optional<QString> tableNameProblem(const QString& table);
+// Why a car type and engine cannot name a model, or nothing when they can: both must be given,
+// and the item table they make must pass tableNameProblem.
+std::optional<QString> modelNameProblem(const QString& carType, const QString& engine);
+
+inline constexpr int MaxTableName = 60;
+
 // Every item table has at least these columns.
 inline constexpr int ItemTableColumns = 12;
 

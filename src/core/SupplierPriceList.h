@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CatalogueItem.h"
+#include "Csv.h"
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+// A line of a supplier's price list: a part number, its unit price (written with "."), and
+// the name the supplier gives it, if any.
+struct SupplierLine {
+    int line = 0; // in the file, from 1
+    QString partNumber;
+    QString unitPrice;
+    QString name;
+
+    bool operator==(const SupplierLine&) const = default;
+};
+
+// A unit price that changes: of which item in which item table, from what to what.
+struct PriceChange {
+    QString table;
+    int itemNo = 0;
+    QString name;
+    QString oldPrice;
+    QString newPrice;
+
+    bool operator==(const PriceChange&) const = default;
+};
+
+// The price changes a preview shows before they are applied, and the lines of a price list that
+// match no item.
+struct PriceChanges {
+    std::vector<PriceChange> changes;
+    std::vector<SupplierLine> unmatched;
+    // The decimal places the line and factored amounts are rounded to when the changes are
+    // applied.
+    int places = 2;
+};
+
+// Supplier price lists as CSV files: part number, unit price and optionally a name, with or
+// without a header row. The same columns are written when a model's catalogue is exported, so an
+// exported file read back changes nothing.
+namespace SupplierPriceList {
+
+struct Options {
+    // Detected from the file when not given.
+    std::optional<QChar> separator;
+    std::optional<QChar> decimalMark; // '.' or ','
+};
+
+struct Parsed {
+    std::vector<SupplierLine> lines;
+    std::vector<Csv::Error> errors; // lines that cannot be used, by line number
+    // Set when nothing of the file can be used: empty, binary or not UTF-8.
+    QString fileError;
+    QChar separator;
+    QChar decimalMark;
+    bool hasHeader = false;
+
+    bool ok() const { return fileError.isEmpty() && errors.empty(); }
+};
+
+Parsed parse(const QByteArray& bytes, const Options& options = {});
+
+// The items whose unit price the lines change, table by table in item order, and the lines that
+// match no item (by part number, exactly, ignoring blank space around it). An item whose price
+// already has the value of its line is no change.
+PriceChanges preview(const std::map<QString, std::vector<CatalogueItem>>& catalogues,
+                     const std::vector<SupplierLine>& lines);
+
+// The header row written by write().
+QStringList header();
+// Writes the items that have a part number: a header row, then part number, unit price and
+// name of each. With a decimal comma the prices are written with "," instead of ".".
+bool write(QIODevice& device, const std::vector<CatalogueItem>& items, QChar separator = Csv::Comma,
+           QChar decimalMark = QLatin1Char('.'));
+
+} // namespace SupplierPriceList
