@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 Database::Database(QString path, std::vector<Migrations::Step> steps)
@@ -21,6 +22,30 @@ QList<DatabaseFile::Requirement> Database::requirements()
     QList<DatabaseFile::Requirement> required{{RecordStore::TableName, FieldSlots::Count}};
     for (const QString& table : ModelRange::itemTables())
         required.append({table, ModelRange::ItemTableColumns});
+    return required;
+}
+
+QList<DatabaseFile::Requirement> Database::requirementsOf(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return requirements();
+    // What cannot be read here is reported by the check that follows.
+    DbSession session(path);
+    if (!session.isOpen())
+        return requirements();
+    QSqlQuery models = session.query();
+    if (!session.exec(models, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                             "'table' AND name = 'models'")) ||
+        !models.next() || models.value(0).toInt() == 0)
+        return requirements();
+    models.finish();
+    QSqlQuery tables = session.query();
+    if (!session.exec(tables,
+                      QStringLiteral("SELECT item_table FROM models ORDER BY position, model_id")))
+        return requirements();
+    QList<DatabaseFile::Requirement> required{{RecordStore::TableName, FieldSlots::Count}};
+    while (tables.next())
+        required.append({tables.value(0).toString(), ModelRange::ItemTableColumns});
     return required;
 }
 
@@ -44,7 +69,8 @@ DatabaseFile::Status Database::prepare()
 {
     close();
     m_refusal.clear();
-    DatabaseFile::Status status = DatabaseFile::prepare(m_path, creationScript(), requirements());
+    DatabaseFile::Status status =
+        DatabaseFile::prepare(m_path, creationScript(), requirementsOf(m_path));
     const bool created = status.state == DatabaseFile::State::Created;
     if (!status.usable())
         return status;

@@ -38,8 +38,12 @@ public:
     // Lets go of the connection (a restore puts another file in place).
     void close();
 
-    // The tables and column counts the program needs.
+    // The tables and column counts the program needs in a file of the first layout: the record
+    // table and the item tables of the fixed model range.
     static QList<DatabaseFile::Requirement> requirements();
+    // The same for the file at the path: the item tables its model table names (retired models
+    // too), or those of requirements() when it has no model table or cannot be read.
+    static QList<DatabaseFile::Requirement> requirementsOf(const QString& path);
     // The statements that build a new file of the first layout.
     static QString creationScript();
 

@@ -127,7 +127,8 @@ void tst_Database::olderFileIsBroughtUpToDateAndKeepsEveryRecord()
 
 void tst_Database::failedStepLeavesTheFileAsItWas()
 {
-    QVERIFY(Database(m_path).prepare().usable());
+    // A file of the first layout.
+    QVERIFY(Database(m_path, {}).prepare().usable());
     QVERIFY(StoreOn(m_path).records.append(job("ABC_1")).ok());
     const QByteArray before = fingerprint(m_path);
     const std::vector<Migrations::Step> broken{

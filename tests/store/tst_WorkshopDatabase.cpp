@@ -83,7 +83,8 @@ void tst_WorkshopDatabase::newFileHasTheRecordTableAndSevenItemTables()
     tables.removeIf(
         [](const QString& table) { return table.startsWith(QLatin1String("sqlite_")); });
     QStringList expected = ModelRange::itemTables();
-    expected.append(QStringLiteral("CustomData"));
+    expected << QStringLiteral("CustomData") << QStringLiteral("models")
+             << QStringLiteral("job_items");
     tables.sort();
     expected.sort();
     QCOMPARE(tables, expected);
