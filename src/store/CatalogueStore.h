@@ -1,20 +1,49 @@
 #pragma once
 
+#include "core/CatalogueItem.h"
 #include "core/ItemGrid.h"
 #include "core/Result.h"
+#include "core/SupplierPriceList.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class Database;
+class QIODevice;
 
-// The repair catalogue in the database: the model range and the item table of each model.
+// The items of a model's catalogue as stored, and a digest of the stored rows: when the digest
+// differs at the time of a save, someone else changed the table meanwhile.
+struct CatalogueContents {
+    std::vector<CatalogueItem> items;
+    QString version;
+};
+
+// The repair catalogue in the database: the model range (the table "models") and the item table
+// of each model. A file without a model table (before it is brought up to date) has the fixed
+// range of ModelRange.
+//
+// Every change is one transaction. A change that relies on what was read before (the items of a
+// table, the prices of a preview) is refused with a conflict when the stored rows changed since:
+// its error starts with ConflictText, and isConflict() tells so.
 class CatalogueStore {
 public:
+    struct Model {
+        qint64 id = 0; // 0: the file has no model table
+        QString carType;
+        QString engine;
+        QString itemTable;
+        bool retired = false;
+
+        bool operator==(const Model&) const = default;
+    };
+
     explicit CatalogueStore(Database& database);
 
-    // Car types in list order, the engines of a car type, and the item table of a model key.
+    // Car types in list order, the engines of a car type, and the item table of a model key: of
+    // the models that are not retired, by position. Those of the fixed range while there is no
+    // file to open; empty when the file opens but its models cannot be read.
     QStringList carTypes() const;
     QStringList enginesOf(int carTypeIndex) const;
     std::optional<QString> itemTableFor(const QString& modelKey) const;
@@ -24,6 +53,53 @@ public:
     // columns or no rows is a failure.
     Status readItemTable(const QString& table, ItemGrid& grid) const;
 
+    // The models in list order; retired ones only when asked.
+    Result<std::vector<Model>> models(bool withRetired) const;
+
+    // Every row of a model's item table, in item order, and the version read.
+    Result<CatalogueContents> readItems(const QString& table) const;
+    // Replaces the items of a model's item table, with line and factored amounts computed to the
+    // decimal places; refused when ItemRules refuse them (every message, one a line) and with a
+    // conflict when the table's version is no longer expectedVersion.
+    Status writeItems(const QString& table, const std::vector<CatalogueItem>& items,
+                      const QString& expectedVersion);
+
+    // A new model, placed after the last model of its car type (or last of all), with an empty
+    // item table or a copy of another model's items.
+    Status addModel(const QString& carType, const QString& engine,
+                    std::optional<QString> copyFromTable = std::nullopt);
+    // New names for a model; its item table is renamed with it.
+    Status renameModel(qint64 id, const QString& carType, const QString& engine);
+    // A retired model leaves the lists; its item table and the jobs saved with it are kept.
+    Status retireModel(qint64 id);
+    // Brings a retired model back into the lists.
+    Status restoreModel(qint64 id);
+
+    // What would change: the unit price of every wage item (of one model's table, or of every
+    // model that is not retired) set to the rate; every unit price raised or lowered by the
+    // percentage and rounded to the places; the unit prices of the items with the part numbers
+    // of a supplier's lines, with the lines that match no item.
+    Result<PriceChanges> previewLabourRate(const QString& rate, std::optional<QString> table);
+    Result<PriceChanges> previewPercentage(const QString& percent, std::optional<QString> table,
+                                           int places);
+    Result<PriceChanges> previewPriceList(const std::vector<SupplierLine>& lines);
+    // Applies the changes of a preview, recomputing line and factored amounts; refused with a
+    // conflict, and nothing changed, when a price is no longer the one the preview showed.
+    Status applyPriceChanges(const PriceChanges& changes);
+
+    // Writes the items of a model's table that have a part number as CSV: part number, unit
+    // price and name, the columns a supplier's price list is read in.
+    Status exportItems(const QString& table, QIODevice& device, QChar separator = QLatin1Char(','),
+                       QChar decimalMark = QLatin1Char('.')) const;
+
+    // The decimal places line and factored amounts are rounded to: the currency's, unless set.
+    void setDecimalPlaces(int places) { m_places = places; }
+    int decimalPlaces() const { return m_places; }
+
+    static const QString ConflictText;
+    static bool isConflict(const Status& status);
+
 private:
     Database& m_database;
+    int m_places = 2;
 };
