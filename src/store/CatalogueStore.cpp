@@ -609,9 +609,10 @@ Result<PriceChanges> CatalogueStore::previewPercentage(const QString& percent,
         return R::failure(QStringLiteral("The percentage \"%1\" is not a number: digits, with "
                                          "\".\" before the decimals and \"-\" to lower prices.")
                               .arg(percent));
-    if (change.startsWith(QLatin1Char('-')) && !Prices::adjusted(QStringLiteral("1"), change, 6)
-                                                    .value_or(QString())
-                                                    .startsWith(QLatin1Char('0')))
+    // A price lowered by more than all of it would be negative.
+    if (Prices::adjusted(QStringLiteral("1"), change, 6)
+            .value_or(QString())
+            .startsWith(QLatin1Char('-')))
         return R::failure(
             QStringLiteral("Prices cannot be lowered by %1 %: that is more than all of them.")
                 .arg(change.mid(1)));

@@ -10,6 +10,8 @@ private Q_SLOTS:
     void wholeAmount();
     void formatTotal_data();
     void formatTotal();
+    void decimalText_data();
+    void decimalText();
 };
 
 void tst_Amounts::wholeAmount_data()
@@ -78,6 +80,37 @@ void tst_Amounts::formatTotal()
     QFETCH(QString, separator);
     QFETCH(QString, shown);
     QCOMPARE(Amounts::formatTotal(whole * Amounts::Scale, separator), shown);
+}
+
+void tst_Amounts::decimalText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("decimal");       // without a sign
+    QTest::addColumn<bool>("signedDecimal"); // with "-" allowed
+    QTest::addColumn<QString>("sameAs");     // a text of the same value, if any
+    QTest::newRow("whole") << "30" << true << true << "30.00";
+    QTest::newRow("fraction") << "0.125" << true << true << "0.1250";
+    QTest::newRow("negative") << "-2.5" << false << true << "-2.50";
+    QTest::newRow("no digits before the point") << ".5" << false << false << "";
+    QTest::newRow("no digits after the point") << "5." << false << false << "";
+    QTest::newRow("comma") << "12,50" << false << false << "";
+    QTest::newRow("plus sign") << "+3" << false << false << "";
+    QTest::newRow("blank inside") << "1 000" << false << false << "";
+    QTest::newRow("exponent") << "1e3" << false << false << "";
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662") << false << false << "";
+    QTest::newRow("empty") << "" << false << false << "";
+}
+
+void tst_Amounts::decimalText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sameAs);
+    QTEST(Amounts::isDecimal(text, false), "decimal");
+    QTEST(Amounts::isDecimal(text, true), "signedDecimal");
+    if (!sameAs.isEmpty()) {
+        QVERIFY(Amounts::sameValue(text, sameAs));
+        QVERIFY(!Amounts::sameValue(text, sameAs + QLatin1Char('1')));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Amounts)
