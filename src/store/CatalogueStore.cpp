@@ -511,10 +511,19 @@ Status CatalogueStore::renameModel(qint64 id, const QString& carType, const QStr
                                                   "no model's; choose other names.")
                                        .arg(table));
     }
-    if (!run(session,
-             QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                 .arg(session.quotedTable(model->itemTable), session.quotedTable(table)),
-             {}) ||
+    // The engine takes a name that differs in case only for the same name, so such a rename
+    // goes through a passing name.
+    const auto rename = [&session](const QString& from, const QString& to) {
+        return run(session,
+                   QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                       .arg(session.quotedTable(from), session.quotedTable(to)),
+                   {});
+    };
+    const QString passing = model->itemTable + QStringLiteral("_renamed");
+    const bool renamed = model->itemTable.compare(table, Qt::CaseInsensitive) == 0
+                             ? rename(model->itemTable, passing) && rename(passing, table)
+                             : rename(model->itemTable, table);
+    if (!renamed ||
         !run(session,
              QStringLiteral("UPDATE models SET car_type = ?, engine = ?, item_table = ? WHERE "
                             "model_id = ?"),

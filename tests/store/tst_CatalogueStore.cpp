@@ -235,6 +235,15 @@ void tst_CatalogueStore::renamedAndRetiredModels()
     QCOMPARE(itemsOf("E34M21_ENG"), e34Items);
     QVERIFY(!m_store->readItems("E34M20_ENG").ok());
 
+    // Names that differ in case only.
+    const CatalogueStore::Model e30 = before[1];
+    const std::vector<CatalogueItem> e30Items = itemsOf(e30.itemTable);
+    QVERIFY(m_store->renameModel(e30.id, "e30", "m40").ok());
+    QCOMPARE(m_store->itemTableFor("e30m40"), std::optional<QString>("e30m40_ENG"));
+    QCOMPARE(itemsOf("e30m40_ENG"), e30Items);
+    QVERIFY(m_store->renameModel(e30.id, "E30", "M40").ok());
+    QCOMPARE(m_store->carTypes(), ModelRange::carTypes());
+
     QVERIFY(m_store->retireModel(e28.id).ok());
     QCOMPARE(m_store->carTypes(), (QStringList{"E30", "E32", "E34"}));
     QCOMPARE(m_store->itemTableFor("E28M20"), std::nullopt);
