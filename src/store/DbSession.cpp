@@ -169,7 +169,8 @@ bool DbSession::fail(const QString& what, const QSqlError& error)
 
 bool DbSession::run(const QString& statement, const QString& what)
 {
-    const PreparedQuery q = prepared(statement, what);
+    const PreparedQuery q = keep(
+        statement, [&] { return statement; }, what);
     if (!q)
         return false;
     if (!q->exec())
@@ -179,18 +180,25 @@ bool DbSession::run(const QString& statement, const QString& what)
 
 PreparedQuery DbSession::prepared(const QString& statement)
 {
-    return prepared(statement, QStringLiteral("the database refused a statement"));
+    return keep(
+        statement, [&] { return statement; }, QStringLiteral("the database refused a statement"));
 }
 
-PreparedQuery DbSession::prepared(const QString& statement, const QString& what)
+PreparedQuery DbSession::prepared(const QString& name, const std::function<QString()>& statement)
 {
-    const auto found = m_kept.find(statement);
+    return keep(name, statement, QStringLiteral("the database refused a statement"));
+}
+
+PreparedQuery DbSession::keep(const QString& name, const std::function<QString()>& statement,
+                              const QString& what)
+{
+    const auto found = m_kept.find(name);
     if (found != m_kept.end() && !found->second->inUse) {
         found->second->inUse = true;
-        return PreparedQuery(this, statement, &found->second->query);
+        return PreparedQuery(this, name, &found->second->query);
     }
     auto fresh = std::make_unique<QSqlQuery>(query());
-    if (!fresh->prepare(statement)) {
+    if (!fresh->prepare(statement())) {
         fail(what, fresh->lastError());
         return PreparedQuery();
     }
@@ -200,8 +208,8 @@ PreparedQuery DbSession::prepared(const QString& statement, const QString& what)
         return PreparedQuery(std::move(fresh));
     auto kept = std::make_unique<Kept>(Kept{std::move(*fresh), true});
     QSqlQuery* query = &kept->query;
-    m_kept.emplace(statement, std::move(kept));
-    return PreparedQuery(this, statement, query);
+    m_kept.emplace(name, std::move(kept));
+    return PreparedQuery(this, name, query);
 }
 
 void DbSession::release(const QString& statement, bool failed)

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -58,6 +59,9 @@ public:
     // tells why). Values are bound by position before each exec(); the statement is reset when
     // the handle goes out of scope.
     PreparedQuery prepared(const QString& statement);
+    // The same for a statement kept under a name of the caller's: the text is built only for
+    // its first use on this connection (a connection sees one layout of the file).
+    PreparedQuery prepared(const QString& name, const std::function<QString()>& statement);
 
     // Runs a statement that takes no values; on failure records the engine's message.
     bool exec(QSqlQuery& query, const QString& statement);
@@ -90,7 +94,8 @@ private:
 
     bool fail(const QString& what, const QSqlError& error);
     bool run(const QString& statement, const QString& what);
-    PreparedQuery prepared(const QString& statement, const QString& what);
+    PreparedQuery keep(const QString& name, const std::function<QString()>& statement,
+                       const QString& what);
     // Ends a use of a kept statement; one that failed is compiled afresh next time.
     void release(const QString& statement, bool failed);
 

@@ -26,6 +26,21 @@ QString nonNullText(const QString& text)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+// The select list of a statement that reads whole rows (read by rowFrom). Each column is read as
+// the expression +column, which yields the stored value unchanged: of a plain column the driver
+// looks up and describes the declared type anew at every execution, which for the 51 columns of
+// a row costs as much as the engine's whole work on it.
+QString rowColumns(const QStringList& names)
+{
+    QString list;
+    for (int column = 0; column < FieldSlots::Count; ++column) {
+        if (column > 0)
+            list += QLatin1String(", ");
+        list += QLatin1Char('+') + names.at(column);
+    }
+    return list;
+}
+
 RecordRow rowFrom(const QSqlQuery& query)
 {
     RecordRow row;
@@ -63,9 +78,10 @@ Result<QStringList> recordColumnNames(DbSession& session)
 // Whether the row with the given sequence number is in the table.
 static Result<bool> rowExists(DbSession& session, const QString& sequenceColumn, qint64 sequence)
 {
-    const PreparedQuery query =
-        session.prepared(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                             .arg(session.quotedTable(RecordStore::TableName), sequenceColumn));
+    const PreparedQuery query = session.prepared(QStringLiteral("records: row exists"), [&] {
+        return QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+            .arg(session.quotedTable(RecordStore::TableName), sequenceColumn);
+    });
     if (!query)
         return Result<bool>::failure(session.error());
     query->bindValue(0, sequence);
@@ -131,19 +147,20 @@ Result<qint64> RecordStore::append(const RecordRow& row) const
     const RollbackGuard guard(session);
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
 
-    QStringList columns;
-    QStringList marks;
-    for (int column = 1; column < FieldSlots::Count; ++column) {
-        columns.append(names.value().at(column));
-        marks.append(QStringLiteral("?"));
-    }
     int inserted = 0;
     qint64 sequence = 0;
     {
-        const PreparedQuery insert = session.prepared(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        const PreparedQuery insert = session.prepared(QStringLiteral("records: insert"), [&] {
+            QStringList columns;
+            QStringList marks;
+            for (int column = 1; column < FieldSlots::Count; ++column) {
+                columns.append(names.value().at(column));
+                marks.append(QStringLiteral("?"));
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(session.quotedTable(TableName), columns.join(QStringLiteral(", ")),
-                     marks.join(QStringLiteral(", "))));
+                     marks.join(QStringLiteral(", ")));
+        });
         if (!insert)
             return R::failure(session.error());
         for (int column = 1; column < FieldSlots::Count; ++column)
@@ -174,9 +191,10 @@ Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
         return R::failure(opened.error());
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
-    const PreparedQuery query =
-        session.prepared(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                             .arg(session.quotedTable(TableName), names.value().at(0)));
+    const PreparedQuery query = session.prepared(QStringLiteral("records: row"), [&] {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(rowColumns(names.value()), session.quotedTable(TableName), names.value().at(0));
+    });
     if (!query)
         return R::failure(session.error());
     query->bindValue(0, sequence);
@@ -196,9 +214,10 @@ Result<std::optional<qint64>> RecordStore::lastSequence() const
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     // Rows come in ascending sequence number, so the last row holds the highest one.
-    const PreparedQuery query =
-        session.prepared(QStringLiteral("SELECT MAX(%1) FROM %2")
-                             .arg(names.value().at(0), session.quotedTable(TableName)));
+    const PreparedQuery query = session.prepared(QStringLiteral("records: last sequence"), [&] {
+        return QStringLiteral("SELECT MAX(%1) FROM %2")
+            .arg(names.value().at(0), session.quotedTable(TableName));
+    });
     if (!query || !session.exec(*query))
         return R::failure(session.error());
     if (!query->next() || query->value(0).isNull())
@@ -216,11 +235,12 @@ Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
-    const PreparedQuery query = session.prepared(
-        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
+    const PreparedQuery query = session.prepared(QStringLiteral("records: same records"), [&] {
+        return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
             .arg(column.at(0), column.at(FieldSlots::CustomerName),
                  column.at(FieldSlots::RecordDate), session.quotedTable(TableName),
-                 column.at(FieldSlots::Licence)));
+                 column.at(FieldSlots::Licence));
+    });
     if (!query)
         return R::failure(session.error());
     query->bindValue(0, nonNullText(licence));
@@ -250,9 +270,10 @@ RecordStore::cover(qint64 sequence,
 
     RecordRow stored;
     {
-        const PreparedQuery read =
-            session.prepared(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                 .arg(session.quotedTable(TableName), column.at(0)));
+        const PreparedQuery read = session.prepared(QStringLiteral("records: row"), [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(rowColumns(column), session.quotedTable(TableName), column.at(0));
+        });
         if (!read)
             return R::failure(session.error());
         read->bindValue(0, sequence);
@@ -264,14 +285,15 @@ RecordStore::cover(qint64 sequence,
     }
     const RecordRow written = compose(stored);
 
-    QStringList assignments;
-    for (int i = 1; i < FieldSlots::Count; ++i)
-        assignments.append(column.at(i) + QStringLiteral(" = ?"));
     {
-        const PreparedQuery update =
-            session.prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                 .arg(session.quotedTable(TableName),
-                                      assignments.join(QStringLiteral(", ")), column.at(0)));
+        const PreparedQuery update = session.prepared(QStringLiteral("records: cover"), [&] {
+            QStringList assignments;
+            for (int i = 1; i < FieldSlots::Count; ++i)
+                assignments.append(column.at(i) + QStringLiteral(" = ?"));
+            return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                .arg(session.quotedTable(TableName), assignments.join(QStringLiteral(", ")),
+                     column.at(0));
+        });
         if (!update)
             return R::failure(session.error());
         for (int i = 1; i < FieldSlots::Count; ++i)
@@ -369,9 +391,10 @@ RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordCompar
     if (!found || int(found.value().size()) >= limit)
         return found;
     {
-        const PreparedQuery size =
-            session.prepared(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) s")
-                                 .arg(table, QString::number(FirstRows + 1)));
+        const PreparedQuery size = session.prepared(QStringLiteral("records: table size"), [&] {
+            return QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) s")
+                .arg(table, QString::number(FirstRows + 1));
+        });
         if (!size || !session.exec(*size))
             return R::failure(session.error());
         size->next();
@@ -393,10 +416,13 @@ Result<std::vector<FoundRecord>> RecordStore::listFirst(int limit) const
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
-    const PreparedQuery query = session.prepared(
-        QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1 LIMIT %5")
-            .arg(column.at(0), column.at(FieldSlots::RecordDate), column.at(FieldSlots::Licence),
-                 session.quotedTable(TableName), QString::number(limit)));
+    const PreparedQuery query =
+        session.prepared(QStringLiteral("records: first rows %1").arg(limit), [&] {
+            return QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1 LIMIT %5")
+                .arg(column.at(0), column.at(FieldSlots::RecordDate),
+                     column.at(FieldSlots::Licence), session.quotedTable(TableName),
+                     QString::number(limit));
+        });
     if (!query || !session.exec(*query))
         return R::failure(session.error());
     std::vector<FoundRecord> found;
@@ -419,9 +445,10 @@ Result<bool> RecordStore::remove(qint64 sequence) const
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     int deleted = 0;
     {
-        const PreparedQuery query =
-            session.prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                 .arg(session.quotedTable(TableName), names.value().at(0)));
+        const PreparedQuery query = session.prepared(QStringLiteral("records: delete"), [&] {
+            return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                .arg(session.quotedTable(TableName), names.value().at(0));
+        });
         if (!query)
             return R::failure(session.error());
         query->bindValue(0, sequence);
@@ -462,9 +489,11 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence
     DbSession& session = *opened.value().session;
     const QStringList& column = opened.value().columns;
     // The licence leads the index of licence and customer name.
-    const PreparedQuery query = session.prepared(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
-            .arg(session.quotedTable(TableName), column.at(FieldSlots::Licence), column.at(0)));
+    const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of licence"), [&] {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+            .arg(rowColumns(column), session.quotedTable(TableName), column.at(FieldSlots::Licence),
+                 column.at(0));
+    });
     if (!query)
         return R::failure(session.error());
     query->bindValue(0, nonNullText(licence));
