@@ -109,7 +109,12 @@ DbSession::DbSession(const QString& filePath, Access access)
         // A commit syncs the journal and the file before it returns, and the deletion of the
         // journal too: a job reported as saved survives a power cut. The setting belongs to the
         // connection and writes nothing to the file.
+        // The page cache may grow to 32 MiB (the engine's default is 2 MiB): the kept connection
+        // then holds the narrow index of the table order of a million jobs (13 MiB), which every
+        // search counts positions over, instead of reading it from the system again each time.
         m_open = run(QStringLiteral("PRAGMA synchronous = EXTRA"),
+                     QStringLiteral("the database refused its settings")) &&
+                 run(QStringLiteral("PRAGMA cache_size = -32768"),
                      QStringLiteral("the database refused its settings"));
     }
 }
