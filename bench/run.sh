@@ -35,10 +35,12 @@ floor() {
 
 # Like floor, for statements that change a row: each run takes the next row from a list. Like
 # every write of Garvex, they run with synchronous=EXTRA (the journal's deletion is synced too).
+# The file is synced first and the first statement is not timed, as Garvex's first run is not.
 floor_each() {
     local file=$1; shift
-    { echo "PRAGMA synchronous = EXTRA;"; echo ".timer on"; echo ".output /dev/null"
-      printf '%s\n' "$@"; } |
+    sync "$file"
+    { echo "PRAGMA synchronous = EXTRA;"; echo "$1"; shift
+      echo ".timer on"; echo ".output /dev/null"; printf '%s\n' "$@"; } |
         sqlite3 "$file" 2>&1 | awk '/^Run Time/ { sum += $4; n++ } END { printf "%.3f", 1000 * sum / n }'
 }
 
@@ -83,13 +85,13 @@ for n in "${counts[@]}"; do
             deletion)
                 cp "$base" "$floor_copy"
                 statements=()
-                for ((k = 0; k < floor_runs; k++)); do statements+=("DELETE FROM CustomData WHERE seq = $((k + 1));"); done
+                for ((k = 0; k <= floor_runs; k++)); do statements+=("DELETE FROM CustomData WHERE seq = $((k + 1));"); done
                 floor_ms=$(floor_each "$floor_copy" "${statements[@]}") ;;
             save)
                 cp "$base" "$floor_copy"
                 values=$(printf ",'%s'" $(seq 1 50)); values=${values:1}
                 statements=()
-                for ((k = 0; k < floor_runs; k++)); do statements+=("INSERT INTO CustomData VALUES (NULL, $values);"); done
+                for ((k = 0; k <= floor_runs; k++)); do statements+=("INSERT INTO CustomData VALUES (NULL, $values);"); done
                 floor_ms=$(floor_each "$floor_copy" "${statements[@]}") ;;
             *)
                 floor_ms=$(floor "$base" "${floors[$operation]}") ;;
