@@ -1,7 +1,8 @@
 // Times the record operations of the main window on a filled database file: each operation's
 // database work alone (the repository call) and the whole procedure with the window's lists
 // and labels, as the mean of several runs after one to warm up, in milliseconds, one operation
-// per line:
+// per line (reads, which change nothing, run again and again for at least 200 ms, so that
+// a single hiccup of the machine does not sway the mean of a fraction of a millisecond):
 //   operation <TAB> database ms <TAB> whole ms <TAB> what was searched for
 #include "StoreOn.h"
 #include "core/HitCondition.h"
@@ -41,6 +42,19 @@ double meanMs(int runs, const std::function<void(int run)>& operation)
     for (int run = 1; run <= runs; ++run)
         operation(run);
     return timer.nsecsElapsed() / 1e6 / runs;
+}
+
+double meanReadMs(int runs, const std::function<void()>& read)
+{
+    read();
+    QElapsedTimer timer;
+    timer.start();
+    int done = 0;
+    while (done < runs || timer.elapsed() < 200) {
+        read();
+        ++done;
+    }
+    return timer.nsecsElapsed() / 1e6 / done;
 }
 
 // A stored row's field, straight from the file.
@@ -98,14 +112,14 @@ int main(int argc, char* argv[])
                       (void)fresh.records.lastSequence();
                   }),
            0, "open, read the schema and the column names, close (once per run)");
-    report("next file number", meanMs(runs, [&](int) { (void)table.lastSequence(); }),
-           meanMs(runs, [&](int) { window.fileNumbering().showNextFileNumber(); }), "");
+    report("next file number", meanReadMs(runs, [&] { (void)table.lastSequence(); }),
+           meanReadMs(runs, [&] { window.fileNumbering().showNextFileNumber(); }), "");
 
     window.control<QLineEdit>("Text1")->setText(licence);
     window.control<QLineEdit>("Text3")->setText(name);
     window.recordForm().captureRecord();
-    report("duplicate check", meanMs(runs, [&](int) { (void)table.findSame(licence, name); }),
-           meanMs(runs, [&](int) { window.confirmation().findSameRecord(); }),
+    report("duplicate check", meanReadMs(runs, [&] { (void)table.findSame(licence, name); }),
+           meanReadMs(runs, [&] { window.confirmation().findSameRecord(); }),
            licence + " / " + name);
 
     window.control<QAbstractButton>("OptionShow")->setChecked(true);
@@ -138,20 +152,20 @@ int main(int argc, char* argv[])
         const std::vector<KeywordComparison> used(
             comparisons.begin(), comparisons.begin() + HitCondition::conditionsOf(s.code));
         const QString rule = HitCondition::pattern(s.code, s.firstAnd);
-        const double db = meanMs(runs, [&](int) { (void)table.findByKeywords(rule, used, 101); });
-        const double whole = meanMs(runs, [&](int) { search.searchRecords(true); });
+        const double db = meanReadMs(runs, [&] { (void)table.findByKeywords(rule, used, 101); });
+        const double whole = meanReadMs(runs, [&] { search.searchRecords(true); });
         report(QStringLiteral("search, code %1").arg(s.code), db, whole,
                QString::number(window.control<QListWidget>("List4")->count()) + " lines");
     }
 
-    const double allDb = meanMs(runs, [&](int) { (void)table.listFirst(101); });
-    const double allWhole = meanMs(runs, [&](int) { search.searchRecords(false); });
+    const double allDb = meanReadMs(runs, [&] { (void)table.listFirst(101); });
+    const double allWhole = meanReadMs(runs, [&] { search.searchRecords(false); });
     report("ShowAll", allDb, allWhole, "");
 
     const int line = 50;
     const qint64 sequence = window.buffers().foundRows[line];
-    report("retrieval", meanMs(runs, [&](int) { (void)table.fetch(sequence); }),
-           meanMs(runs, [&](int) { window.retrieval().getRecord(line, true); }),
+    report("retrieval", meanReadMs(runs, [&] { (void)table.fetch(sequence); }),
+           meanReadMs(runs, [&] { window.retrieval().getRecord(line, true); }),
            QStringLiteral("row %1").arg(sequence));
 
     // Deletions take different rows of the listing each run.

@@ -109,7 +109,12 @@ DbSession::DbSession(const QString& filePath, Access access)
         // A commit syncs the journal and the file before it returns, and the deletion of the
         // journal too: a job reported as saved survives a power cut. The setting belongs to the
         // connection and writes nothing to the file.
+        // The page cache may grow to 32 MiB (the engine's default is 2 MiB): the kept connection
+        // then holds the narrow index of the table order of a million jobs (13 MiB), which every
+        // search counts positions over, instead of reading it from the system again each time.
         m_open = run(QStringLiteral("PRAGMA synchronous = EXTRA"),
+                     QStringLiteral("the database refused its settings")) &&
+                 run(QStringLiteral("PRAGMA cache_size = -32768"),
                      QStringLiteral("the database refused its settings"));
     }
 }
@@ -117,6 +122,8 @@ DbSession::DbSession(const QString& filePath, Access access)
 DbSession::~DbSession()
 {
     rollback();
+    // The kept statements are finalized before the connection closes.
+    m_kept.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid())
@@ -167,10 +174,79 @@ bool DbSession::fail(const QString& what, const QSqlError& error)
 
 bool DbSession::run(const QString& statement, const QString& what)
 {
-    QSqlQuery q = query();
-    if (!q.exec(statement))
-        return fail(what, q.lastError());
+    const PreparedQuery q = keep(
+        statement, [&] { return statement; }, what);
+    if (!q)
+        return false;
+    if (!q->exec())
+        return fail(what, q->lastError());
     return true;
+}
+
+PreparedQuery DbSession::prepared(const QString& statement)
+{
+    return keep(
+        statement, [&] { return statement; }, QStringLiteral("the database refused a statement"));
+}
+
+PreparedQuery DbSession::prepared(const QString& name, const std::function<QString()>& statement)
+{
+    return keep(name, statement, QStringLiteral("the database refused a statement"));
+}
+
+PreparedQuery DbSession::keep(const QString& name, const std::function<QString()>& statement,
+                              const QString& what)
+{
+    const auto found = m_kept.find(name);
+    if (found != m_kept.end() && !found->second->inUse) {
+        found->second->inUse = true;
+        return PreparedQuery(this, name, &found->second->query);
+    }
+    auto fresh = std::make_unique<QSqlQuery>(query());
+    if (!fresh->prepare(statement())) {
+        fail(what, fresh->lastError());
+        return PreparedQuery();
+    }
+    // The same statement already in use (an operation within an operation), or more than the
+    // program's own statements: used once and not kept.
+    if (found != m_kept.end() || m_kept.size() >= MaxKept)
+        return PreparedQuery(std::move(fresh));
+    auto kept = std::make_unique<Kept>(Kept{std::move(*fresh), true});
+    QSqlQuery* query = &kept->query;
+    m_kept.emplace(name, std::move(kept));
+    return PreparedQuery(this, name, query);
+}
+
+void DbSession::release(const QString& statement, bool failed)
+{
+    const auto found = m_kept.find(statement);
+    if (found == m_kept.end())
+        return;
+    if (failed)
+        m_kept.erase(found);
+    else
+        found->second->inUse = false;
+}
+
+PreparedQuery::PreparedQuery(DbSession* session, QString statement, QSqlQuery* kept)
+    : m_session(session)
+    , m_statement(std::move(statement))
+    , m_query(kept)
+{}
+
+PreparedQuery::PreparedQuery(std::unique_ptr<QSqlQuery> own)
+    : m_query(own.get())
+    , m_own(std::move(own))
+{}
+
+PreparedQuery::~PreparedQuery()
+{
+    if (!m_query)
+        return;
+    const bool failed = m_query->lastError().isValid();
+    m_query->finish();
+    if (m_session)
+        m_session->release(m_statement, failed);
 }
 
 bool DbSession::exec(QSqlQuery& query, const QString& statement)

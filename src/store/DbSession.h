@@ -3,8 +3,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 
 class QSqlError;
+class PreparedQuery;
 
 // One connection to the database file, opened by the constructor and closed and released by
 // the destructor. The program keeps one for its run (Database); checks and tests make their own.
@@ -50,6 +54,15 @@ public:
     QSqlQuery query() const;
     QString filePath() const { return m_path; }
 
+    // The statement, compiled at its first use on this connection and kept with it, so that an
+    // operation done again does not compile it again. Empty when the engine refuses it (error()
+    // tells why). Values are bound by position before each exec(); the statement is reset when
+    // the handle goes out of scope.
+    PreparedQuery prepared(const QString& statement);
+    // The same for a statement kept under a name of the caller's: the text is built only for
+    // its first use on this connection (a connection sees one layout of the file).
+    PreparedQuery prepared(const QString& name, const std::function<QString()>& statement);
+
     // Runs a statement that takes no values; on failure records the engine's message.
     bool exec(QSqlQuery& query, const QString& statement);
     // Runs a prepared statement; on failure records the engine's message.
@@ -71,8 +84,20 @@ public:
     QString quotedTable(const QString& name) const;
 
 private:
+    friend class PreparedQuery;
+    struct Kept {
+        QSqlQuery query;
+        bool inUse = false;
+    };
+    // How many statements a connection keeps; the program uses about twenty.
+    static constexpr std::size_t MaxKept = 64;
+
     bool fail(const QString& what, const QSqlError& error);
     bool run(const QString& statement, const QString& what);
+    PreparedQuery keep(const QString& name, const std::function<QString()>& statement,
+                       const QString& what);
+    // Ends a use of a kept statement; one that failed is compiled afresh next time.
+    void release(const QString& statement, bool failed);
 
     QString m_path;
     QString m_name;
@@ -81,6 +106,32 @@ private:
     Failure m_failure = Failure::None;
     bool m_open = false;
     bool m_inTransaction = false;
+    std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
+};
+
+// A statement handed out by DbSession::prepared(). Going out of scope it resets the statement:
+// a read left open between operations would hold the file's shared lock and keep every other
+// program from writing.
+class PreparedQuery {
+public:
+    PreparedQuery() = default;
+    ~PreparedQuery();
+    PreparedQuery(const PreparedQuery&) = delete;
+    PreparedQuery& operator=(const PreparedQuery&) = delete;
+
+    explicit operator bool() const { return m_query != nullptr; }
+    QSqlQuery& operator*() const { return *m_query; }
+    QSqlQuery* operator->() const { return m_query; }
+
+private:
+    friend class DbSession;
+    PreparedQuery(DbSession* session, QString statement, QSqlQuery* kept);
+    explicit PreparedQuery(std::unique_ptr<QSqlQuery> own);
+
+    DbSession* m_session = nullptr; // set for a kept statement
+    QString m_statement;
+    QSqlQuery* m_query = nullptr;
+    std::unique_ptr<QSqlQuery> m_own; // a statement not kept
 };
 
 // Rolls back the session's transaction when it goes out of scope without a commit.

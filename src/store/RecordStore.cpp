@@ -26,6 +26,21 @@ QString nonNullText(const QString& text)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+// The select list of a statement that reads whole rows (read by rowFrom). Each column is read as
+// the expression +column, which yields the stored value unchanged: of a plain column the driver
+// looks up and describes the declared type anew at every execution, which for the 51 columns of
+// a row costs as much as the engine's whole work on it.
+QString rowColumns(const QStringList& names)
+{
+    QString list;
+    for (int column = 0; column < FieldSlots::Count; ++column) {
+        if (column > 0)
+            list += QLatin1String(", ");
+        list += QLatin1Char('+') + names.at(column);
+    }
+    return list;
+}
+
 RecordRow rowFrom(const QSqlQuery& query)
 {
     RecordRow row;
@@ -63,13 +78,16 @@ Result<QStringList> recordColumnNames(DbSession& session)
 // Whether the row with the given sequence number is in the table.
 static Result<bool> rowExists(DbSession& session, const QString& sequenceColumn, qint64 sequence)
 {
-    QSqlQuery query = session.query();
-    query.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                      .arg(session.quotedTable(RecordStore::TableName), sequenceColumn));
-    query.addBindValue(sequence);
-    if (!session.exec(query))
+    const PreparedQuery query = session.prepared(QStringLiteral("records: row exists"), [&] {
+        return QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+            .arg(session.quotedTable(RecordStore::TableName), sequenceColumn);
+    });
+    if (!query)
         return Result<bool>::failure(session.error());
-    return Result<bool>::success(query.next() && query.value(0).toLongLong() == 1);
+    query->bindValue(0, sequence);
+    if (!session.exec(*query))
+        return Result<bool>::failure(session.error());
+    return Result<bool>::success(query->next() && query->value(0).toLongLong() == 1);
 }
 
 RecordStore::RecordStore(Database& database)
@@ -129,25 +147,31 @@ Result<qint64> RecordStore::append(const RecordRow& row) const
     const RollbackGuard guard(session);
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
 
-    QStringList columns;
-    QStringList marks;
-    for (int column = 1; column < FieldSlots::Count; ++column) {
-        columns.append(names.value().at(column));
-        marks.append(QStringLiteral("?"));
+    int inserted = 0;
+    qint64 sequence = 0;
+    {
+        const PreparedQuery insert = session.prepared(QStringLiteral("records: insert"), [&] {
+            QStringList columns;
+            QStringList marks;
+            for (int column = 1; column < FieldSlots::Count; ++column) {
+                columns.append(names.value().at(column));
+                marks.append(QStringLiteral("?"));
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(session.quotedTable(TableName), columns.join(QStringLiteral(", ")),
+                     marks.join(QStringLiteral(", ")));
+        });
+        if (!insert)
+            return R::failure(session.error());
+        for (int column = 1; column < FieldSlots::Count; ++column)
+            insert->bindValue(column - 1, toVariant(row[std::size_t(column)]));
+        if (!session.exec(*insert))
+            return R::failure(session.error());
+        // A trigger can make the engine accept an insert and store nothing, or store the row and
+        // take it away again; only a row that is there under its new number counts as saved.
+        inserted = insert->numRowsAffected();
+        sequence = insert->lastInsertId().toLongLong();
     }
-    QSqlQuery insert = session.query();
-    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(session.quotedTable(TableName), columns.join(QStringLiteral(", ")),
-                            marks.join(QStringLiteral(", "))));
-    for (int column = 1; column < FieldSlots::Count; ++column)
-        insert.addBindValue(toVariant(row[std::size_t(column)]));
-    if (!session.exec(insert))
-        return R::failure(session.error());
-    // A trigger can make the engine accept an insert and store nothing, or store the row and take
-    // it away again; only a row that is there under its new number counts as saved.
-    const int inserted = insert.numRowsAffected();
-    const qint64 sequence = insert.lastInsertId().toLongLong();
-    insert.finish();
     const Result<bool> present = rowExists(session, names.value().at(0), sequence);
     if (!present)
         return R::failure(present.error());
@@ -167,15 +191,18 @@ Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
         return R::failure(opened.error());
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
-    QSqlQuery query = session.query();
-    query.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                      .arg(session.quotedTable(TableName), names.value().at(0)));
-    query.addBindValue(sequence);
-    if (!session.exec(query))
+    const PreparedQuery query = session.prepared(QStringLiteral("records: row"), [&] {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(rowColumns(names.value()), session.quotedTable(TableName), names.value().at(0));
+    });
+    if (!query)
         return R::failure(session.error());
-    if (!query.next())
+    query->bindValue(0, sequence);
+    if (!session.exec(*query))
+        return R::failure(session.error());
+    if (!query->next())
         return R::success(std::nullopt);
-    return R::success(rowFrom(query));
+    return R::success(rowFrom(*query));
 }
 
 Result<std::optional<qint64>> RecordStore::lastSequence() const
@@ -187,13 +214,15 @@ Result<std::optional<qint64>> RecordStore::lastSequence() const
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     // Rows come in ascending sequence number, so the last row holds the highest one.
-    QSqlQuery query = session.query();
-    if (!session.exec(query, QStringLiteral("SELECT MAX(%1) FROM %2")
-                                 .arg(names.value().at(0), session.quotedTable(TableName))))
+    const PreparedQuery query = session.prepared(QStringLiteral("records: last sequence"), [&] {
+        return QStringLiteral("SELECT MAX(%1) FROM %2")
+            .arg(names.value().at(0), session.quotedTable(TableName));
+    });
+    if (!query || !session.exec(*query))
         return R::failure(session.error());
-    if (!query.next() || query.value(0).isNull())
+    if (!query->next() || query->value(0).isNull())
         return R::success(std::nullopt);
-    return R::success(query.value(0).toLongLong());
+    return R::success(query->value(0).toLongLong());
 }
 
 Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
@@ -206,19 +235,22 @@ Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
-    QSqlQuery query = session.query();
-    query.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
-                      .arg(column.at(0), column.at(FieldSlots::CustomerName),
-                           column.at(FieldSlots::RecordDate), session.quotedTable(TableName),
-                           column.at(FieldSlots::Licence)));
-    query.addBindValue(nonNullText(licence));
-    query.addBindValue(nonNullText(customerName));
-    if (!session.exec(query))
+    const PreparedQuery query = session.prepared(QStringLiteral("records: same records"), [&] {
+        return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
+            .arg(column.at(0), column.at(FieldSlots::CustomerName),
+                 column.at(FieldSlots::RecordDate), session.quotedTable(TableName),
+                 column.at(FieldSlots::Licence));
+    });
+    if (!query)
+        return R::failure(session.error());
+    query->bindValue(0, nonNullText(licence));
+    query->bindValue(1, nonNullText(customerName));
+    if (!session.exec(*query))
         return R::failure(session.error());
     std::vector<SameRecord> found;
-    while (query.next())
+    while (query->next())
         found.push_back(
-            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+            {query->value(0).toLongLong(), query->value(1).toString(), query->value(2).toString()});
     return R::success(std::move(found));
 }
 
@@ -236,33 +268,44 @@ RecordStore::cover(qint64 sequence,
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
 
-    QSqlQuery read = session.query();
-    read.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                     .arg(session.quotedTable(TableName), column.at(0)));
-    read.addBindValue(sequence);
-    if (!session.exec(read))
-        return R::failure(session.error());
-    if (!read.next())
-        return R::success(std::nullopt);
-    const RecordRow written = compose(rowFrom(read));
-    read.finish();
+    RecordRow stored;
+    {
+        const PreparedQuery read = session.prepared(QStringLiteral("records: row"), [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(rowColumns(column), session.quotedTable(TableName), column.at(0));
+        });
+        if (!read)
+            return R::failure(session.error());
+        read->bindValue(0, sequence);
+        if (!session.exec(*read))
+            return R::failure(session.error());
+        if (!read->next())
+            return R::success(std::nullopt);
+        stored = rowFrom(*read);
+    }
+    const RecordRow written = compose(stored);
 
-    QStringList assignments;
-    for (int i = 1; i < FieldSlots::Count; ++i)
-        assignments.append(column.at(i) + QStringLiteral(" = ?"));
-    QSqlQuery update = session.query();
-    update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                       .arg(session.quotedTable(TableName), assignments.join(QStringLiteral(", ")),
-                            column.at(0)));
-    for (int i = 1; i < FieldSlots::Count; ++i)
-        update.addBindValue(toVariant(written[std::size_t(i)]));
-    update.addBindValue(sequence);
-    if (!session.exec(update))
-        return R::failure(session.error());
-    if (update.numRowsAffected() != 1)
-        return R::failure(QStringLiteral("the database accepted the change but did not write "
-                                         "it (a trigger or view in the file discards changes)"));
-    update.finish();
+    {
+        const PreparedQuery update = session.prepared(QStringLiteral("records: cover"), [&] {
+            QStringList assignments;
+            for (int i = 1; i < FieldSlots::Count; ++i)
+                assignments.append(column.at(i) + QStringLiteral(" = ?"));
+            return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                .arg(session.quotedTable(TableName), assignments.join(QStringLiteral(", ")),
+                     column.at(0));
+        });
+        if (!update)
+            return R::failure(session.error());
+        for (int i = 1; i < FieldSlots::Count; ++i)
+            update->bindValue(i - 1, toVariant(written[std::size_t(i)]));
+        update->bindValue(FieldSlots::Count - 1, sequence);
+        if (!session.exec(*update))
+            return R::failure(session.error());
+        if (update->numRowsAffected() != 1)
+            return R::failure(
+                QStringLiteral("the database accepted the change but did not write "
+                               "it (a trigger or view in the file discards changes)"));
+    }
     if (!session.commit())
         return R::failure(session.error());
     RecordRow result = written;
@@ -296,8 +339,9 @@ RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordCompar
         condition = condition.arg(field + QStringLiteral(" = ?"));
     }
     const auto bindKeywords = [&](QSqlQuery& query) {
+        int position = 0;
         for (const KeywordComparison& comparison : comparisons)
-            query.addBindValue(nonNullText(comparison.keyword));
+            query.bindValue(position++, nonNullText(comparison.keyword));
     };
     const auto readFound = [](QSqlQuery& query) {
         std::vector<FoundRecord> found;
@@ -313,8 +357,7 @@ RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordCompar
     // these are counted over the stretches of the table between one hit and the next, through
     // the narrow index of the table order, and added up.
     const auto positioned = [&](const QString& hits) -> Result<std::vector<FoundRecord>> {
-        QSqlQuery query = session.query();
-        query.prepare(
+        const PreparedQuery query = session.prepared(
             QStringLiteral(
                 "WITH hits AS (%3), "
                 "stretches AS (SELECT h.seq, (SELECT count(*) FROM %2 t WHERE t.%1 <= h.seq AND "
@@ -323,10 +366,12 @@ RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordCompar
                 "SELECT SUM(s.rows_up_to) OVER (ORDER BY s.seq), r.%1, r.%4, r.%5 "
                 "FROM stretches s JOIN %2 r ON r.%1 = s.seq ORDER BY s.seq")
                 .arg(seq, table, hits, date, licence));
-        bindKeywords(query);
-        if (!session.exec(query))
+        if (!query)
             return R::failure(session.error());
-        return R::success(readFound(query));
+        bindKeywords(*query);
+        if (!session.exec(*query))
+            return R::failure(session.error());
+        return R::success(readFound(*query));
     };
 
     // Where the keywords match many rows, the first hits lie among the first rows of the table,
@@ -345,14 +390,17 @@ RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordCompar
                  QString::number(FirstRows)));
     if (!found || int(found.value().size()) >= limit)
         return found;
-    QSqlQuery size = session.query();
-    if (!session.exec(size, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) s")
-                                .arg(table, QString::number(FirstRows + 1))))
-        return R::failure(session.error());
-    size.next();
-    if (size.value(0).toInt() <= FirstRows)
-        return found; // the whole table was read
-    size.finish();
+    {
+        const PreparedQuery size = session.prepared(QStringLiteral("records: table size"), [&] {
+            return QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) s")
+                .arg(table, QString::number(FirstRows + 1));
+        });
+        if (!size || !session.exec(*size))
+            return R::failure(session.error());
+        size->next();
+        if (size->value(0).toInt() <= FirstRows)
+            return found; // the whole table was read
+    }
 
     // Else the indexes find the hits.
     return positioned(QStringLiteral("SELECT %1 AS seq FROM %2 WHERE %3 ORDER BY %1 LIMIT %4")
@@ -368,18 +416,20 @@ Result<std::vector<FoundRecord>> RecordStore::listFirst(int limit) const
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
-    QSqlQuery query = session.query();
-    query.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1 LIMIT %5")
-                      .arg(column.at(0), column.at(FieldSlots::RecordDate),
-                           column.at(FieldSlots::Licence), session.quotedTable(TableName),
-                           QString::number(limit)));
-    if (!session.exec(query))
+    const PreparedQuery query =
+        session.prepared(QStringLiteral("records: first rows %1").arg(limit), [&] {
+            return QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1 LIMIT %5")
+                .arg(column.at(0), column.at(FieldSlots::RecordDate),
+                     column.at(FieldSlots::Licence), session.quotedTable(TableName),
+                     QString::number(limit));
+        });
+    if (!query || !session.exec(*query))
         return R::failure(session.error());
     std::vector<FoundRecord> found;
     qint64 position = 0;
-    while (query.next())
-        found.push_back({++position, query.value(0).toLongLong(), query.value(1).toString(),
-                         query.value(2).toString()});
+    while (query->next())
+        found.push_back({++position, query->value(0).toLongLong(), query->value(1).toString(),
+                         query->value(2).toString()});
     return R::success(std::move(found));
 }
 
@@ -393,14 +443,19 @@ Result<bool> RecordStore::remove(qint64 sequence) const
     // Whatever way this ends, a transaction not committed is rolled back.
     const RollbackGuard guard(session);
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
-    QSqlQuery query = session.query();
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                      .arg(session.quotedTable(TableName), names.value().at(0)));
-    query.addBindValue(sequence);
-    if (!session.exec(query))
-        return R::failure(session.error());
-    const int deleted = query.numRowsAffected();
-    query.finish();
+    int deleted = 0;
+    {
+        const PreparedQuery query = session.prepared(QStringLiteral("records: delete"), [&] {
+            return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                .arg(session.quotedTable(TableName), names.value().at(0));
+        });
+        if (!query)
+            return R::failure(session.error());
+        query->bindValue(0, sequence);
+        if (!session.exec(*query))
+            return R::failure(session.error());
+        deleted = query->numRowsAffected();
+    }
     if (deleted > 1)
         return R::failure(QStringLiteral("the sequence number %1 is not unique in the file; "
                                          "nothing was deleted")
@@ -434,16 +489,19 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence
     DbSession& session = *opened.value().session;
     const QStringList& column = opened.value().columns;
     // The licence leads the index of licence and customer name.
-    QSqlQuery query = session.query();
-    query.prepare(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
-            .arg(session.quotedTable(TableName), column.at(FieldSlots::Licence), column.at(0)));
-    query.addBindValue(nonNullText(licence));
-    if (!session.exec(query))
+    const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of licence"), [&] {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+            .arg(rowColumns(column), session.quotedTable(TableName), column.at(FieldSlots::Licence),
+                 column.at(0));
+    });
+    if (!query)
+        return R::failure(session.error());
+    query->bindValue(0, nonNullText(licence));
+    if (!session.exec(*query))
         return R::failure(session.error());
     std::vector<RecordRow> jobs;
-    while (query.next())
-        jobs.push_back(rowFrom(query));
+    while (query->next())
+        jobs.push_back(rowFrom(*query));
     return R::success(std::move(jobs));
 }
 

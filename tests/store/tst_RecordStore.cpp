@@ -76,6 +76,9 @@ private Q_SLOTS:
     void writeLockHeldByAnotherProgram();
     void writeLockReleasedWithinTheWait_data();
     void writeLockReleasedWithinTheWait();
+    void readsLeaveTheFileFreeAndSeeOtherPrograms_data();
+    void readsLeaveTheFileFreeAndSeeOtherPrograms();
+    void writesWorkAgainAfterTheLockIsFree();
 
 private:
     QString m_path;
@@ -302,6 +305,74 @@ void tst_RecordStore::writeLockReleasedWithinTheWait()
     QCOMPARE(rowCount(m_path, QStringLiteral("CustomData")), kind == QLatin1String("append")   ? 3
                                                              : kind == QLatin1String("remove") ? 1
                                                                                                : 2);
+}
+
+void tst_RecordStore::readsLeaveTheFileFreeAndSeeOtherPrograms_data()
+{
+    QTest::addColumn<QString>("read");
+    for (const char* read :
+         {"fetch", "last sequence", "same records", "keywords", "first rows", "jobs of licence"})
+        QTest::newRow(read) << read;
+}
+
+void tst_RecordStore::readsLeaveTheFileFreeAndSeeOtherPrograms()
+{
+    QFETCH(QString, read);
+    StoreOn store(m_path);
+    const RecordStore& records = store.records;
+    RecordRow row;
+    row[FieldSlots::Licence] = QStringLiteral("AB_1");
+    row[FieldSlots::CustomerName] = QStringLiteral("Ann");
+    const qint64 first = records.append(row).value();
+    // How many of the rows like the one above the read finds, on the store's one connection.
+    const auto found = [&]() -> int {
+        if (read == QLatin1String("fetch"))
+            return int(records.fetch(first).value().has_value()) +
+                   int(records.fetch(first + 1).value().has_value());
+        if (read == QLatin1String("last sequence"))
+            return int(records.lastSequence().value().value_or(first - 1) - first + 1);
+        if (read == QLatin1String("same records"))
+            return int(records.findSame("AB_1", "Ann").value().size());
+        if (read == QLatin1String("keywords"))
+            return int(records.findByKeywords("%1", {{FieldSlots::CustomerName, "Ann"}}, 101)
+                           .value()
+                           .size());
+        if (read == QLatin1String("first rows"))
+            return int(records.listFirst(101).value().size());
+        return int(records.jobsOfLicence("AB_1").value().size());
+    };
+    QCOMPARE(found(), 1);
+    QCOMPARE(found(), 1);
+
+    // Another program writes at once, without waiting: the read left no lock on the file.
+    DbSession::setBusyTimeout(0);
+    QVERIFY(
+        runAll(m_path, {"BEGIN EXCLUSIVE",
+                        "INSERT INTO CustomData (licence, customer_name) VALUES ('AB_1', 'Ann')",
+                        "COMMIT"}));
+    // The same read on the same connection sees that row.
+    QCOMPARE(found(), 2);
+}
+
+void tst_RecordStore::writesWorkAgainAfterTheLockIsFree()
+{
+    DbSession::setBusyTimeout(100);
+    StoreOn store(m_path);
+    const RecordStore& records = store.records;
+    RecordRow row;
+    const qint64 first = records.append(row).value();
+    const qint64 second = records.append(row).value();
+    {
+        DbSession holder(m_path);
+        QSqlQuery hold = holder.query();
+        QVERIFY(holder.exec(hold, QStringLiteral("BEGIN EXCLUSIVE")));
+        QCOMPARE(records.append(row).error(), DbSession::inUseText());
+        QCOMPARE(records.remove(first).error(), DbSession::inUseText());
+        QVERIFY(holder.exec(hold, QStringLiteral("ROLLBACK")));
+    }
+    QCOMPARE(records.append(row).value(), second + 1);
+    QVERIFY(records.remove(first).value());
+    QCOMPARE(rowCount(m_path, QStringLiteral("CustomData")), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordStore)
