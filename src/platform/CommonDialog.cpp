@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -61,4 +63,30 @@ std::optional<QString> CommonDialog::chooseFileToSave(const QString& title,
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+std::optional<QString> CommonDialog::chooseFileToOpen(const QString& title, const QString& folder,
+                                                      const QString& filter, QWidget* parent)
+{
+    ++m_fileDialogs;
+    if (m_scripted)
+        return takeScripted<std::optional<QString>>(m_openFiles, std::nullopt);
+    const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> CommonDialog::askText(const QString& title, const QString& label,
+                                             const QString& initial, QWidget* parent)
+{
+    m_textQuestions.append(label);
+    if (m_scripted)
+        return takeScripted<std::optional<QString>>(m_texts, std::nullopt);
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QQueue>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -22,6 +23,12 @@ public:
     // A file to write, asked with a title and a suggested name; nothing when cancelled.
     std::optional<QString> chooseFileToSave(const QString& title, const QString& suggestion,
                                             const QString& filter, QWidget* parent = nullptr);
+    // An existing file to read; nothing when cancelled.
+    std::optional<QString> chooseFileToOpen(const QString& title, const QString& folder,
+                                            const QString& filter, QWidget* parent = nullptr);
+    // A line of text, asked with a title and a label; nothing when cancelled.
+    std::optional<QString> askText(const QString& title, const QString& label,
+                                   const QString& initial = QString(), QWidget* parent = nullptr);
 
     void setScripted(bool scripted) { m_scripted = scripted; }
     void setNextFont(std::optional<QFont> font) { m_fonts.enqueue(std::move(font)); }
@@ -33,6 +40,10 @@ public:
         m_printerSetups.enqueue({true, choice});
     }
     void setNextFileToSave(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
+    void setNextFileToOpen(std::optional<QString> path) { m_openFiles.enqueue(std::move(path)); }
+    void setNextText(std::optional<QString> text) { m_texts.enqueue(std::move(text)); }
+    // The labels of the text questions asked so far.
+    const QStringList& textQuestions() const { return m_textQuestions; }
     int fontDialogsShown() const { return m_fontDialogs; }
     int colorDialogsShown() const { return m_colorDialogs; }
     int printerDialogsShown() const { return m_printerDialogs; }
@@ -49,6 +60,9 @@ private:
     };
     QQueue<PrinterSetUp> m_printerSetups;
     QQueue<std::optional<QString>> m_files;
+    QQueue<std::optional<QString>> m_openFiles;
+    QQueue<std::optional<QString>> m_texts;
+    QStringList m_textQuestions;
     int m_fontDialogs = 0;
     int m_colorDialogs = 0;
     int m_printerDialogs = 0;

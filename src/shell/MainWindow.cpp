@@ -24,6 +24,7 @@
 #include "search/RecordRetrieval.h"
 #include "store/RecordStore.h"
 #include "store/WorkshopStores.h"
+#include "workshop/CatalogueWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -49,6 +51,7 @@ MainWindow::MainWindow(Services& services, WorkshopStores& stores, QWidget* pare
     icon.addFile(QStringLiteral(":/images/garvex-32.png"), QSize(32, 32));
     setWindowIcon(icon);
     buildForm();
+    buildWorkshopMenu();
     createProcedures();
 }
 
@@ -89,6 +92,36 @@ void MainWindow::buildForm()
     client->setMinimumSize(clientSize);
     resize(clientSize.width(), clientSize.height() + menuBar()->sizeHint().height());
     centreOnScreen(this);
+}
+
+void MainWindow::buildWorkshopMenu()
+{
+    // Beside the designed menus: after "Function", before "HELP".
+    auto* workshop = new QMenu(QStringLiteral("&Workshop"), this);
+    workshop->setObjectName(QStringLiteral("menWorkshop"));
+    QAction* catalogue = workshop->addAction(QStringLiteral("&Catalogue and prices…"));
+    catalogue->setObjectName(QStringLiteral("menCatalogue"));
+    connect(catalogue, &QAction::triggered, this, [this] { openCatalogue(); });
+    menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
+                          workshop);
+}
+
+CatalogueWindow& MainWindow::openCatalogue()
+{
+    if (!m_catalogueWindow) {
+        m_catalogueWindow = new CatalogueWindow(m_services, m_stores.catalogue(), this);
+        m_catalogueWindow->setModelsChanged([this] { refreshModels(); });
+    }
+    m_catalogueWindow->show();
+    m_catalogueWindow->raise();
+    m_catalogueWindow->activateWindow();
+    return *m_catalogueWindow;
+}
+
+void MainWindow::refreshModels()
+{
+    if (m_ui->combo1->currentIndex() < 0)
+        m_modelSelection->fillCarTypes();
 }
 
 void MainWindow::createProcedures()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Confirmation;
+class CatalogueWindow;
 class CostSummary;
 class FileNumbering;
 class KeywordSearch;
@@ -66,12 +67,17 @@ public:
     void timer1Timer();
     void menHelpClick();
     void menExitClick();
+    // "Workshop" > "Catalogue and prices…": the catalogue window, made at its first use.
+    CatalogueWindow& openCatalogue();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildForm();
+    void buildWorkshopMenu();
+    // The model lists follow the catalogue window's changes while no model is chosen.
+    void refreshModels();
     void createProcedures();
     void choosePrinter();
     void checkDatabase();
@@ -100,4 +106,5 @@ private:
     std::unique_ptr<RecordRemoval> m_removal;
     std::unique_ptr<PrintMode> m_printMode;
     std::unique_ptr<KeywordSearch> m_search;
+    CatalogueWindow* m_catalogueWindow = nullptr;
 };

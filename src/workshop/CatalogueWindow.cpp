@@ -1,0 +1,483 @@
+#include "CatalogueWindow.h"
+
+#include "CatalogueItemModel.h"
+#include "core/Amounts.h"
+#include "core/CatalogueItem.h"
+#include "core/SupplierPriceList.h"
+#include "platform/Services.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTableView>
+
+namespace {
+QPushButton* button(const QString& caption, QWidget* parent, QBoxLayout* row)
+{
+    auto* pushButton = new QPushButton(caption, parent);
+    row->addWidget(pushButton);
+    return pushButton;
+}
+
+QString changeLines(const PriceChanges& changes)
+{
+    QStringList lines;
+    for (const PriceChange& change : changes.changes)
+        lines << QStringLiteral("%1 item %2 \"%3\": %4 -> %5")
+                     .arg(change.table)
+                     .arg(change.itemNo)
+                     .arg(change.name, change.oldPrice, change.newPrice);
+    for (const SupplierLine& unmatched : changes.unmatched)
+        lines << QStringLiteral("line %1, part number %2: matches no item")
+                     .arg(unmatched.line)
+                     .arg(unmatched.partNumber);
+    return lines.join(QStringLiteral("\r\n"));
+}
+} // namespace
+
+CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_services(services)
+    , m_catalogue(catalogue)
+    , m_items(new CatalogueItemModel(RegionalFormat::system().decimalPlaces, this))
+{
+    setObjectName(QStringLiteral("CatalogueWindow"));
+    setWindowTitle(QStringLiteral("Catalogue and prices - Garvex"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* modelRow = new QHBoxLayout;
+    auto* modelLabel = new QLabel(QStringLiteral("&Model:"), this);
+    m_model = new QComboBox(this);
+    m_model->setAccessibleName(QStringLiteral("Model"));
+    modelLabel->setBuddy(m_model);
+    modelRow->addWidget(modelLabel);
+    modelRow->addWidget(m_model, 1);
+    connect(button(QStringLiteral("Add model…"), this, modelRow), &QPushButton::clicked, this,
+            [this] { addModel(); });
+    connect(button(QStringLiteral("Rename model…"), this, modelRow), &QPushButton::clicked, this,
+            [this] { renameModel(); });
+    connect(button(QStringLiteral("Retire model"), this, modelRow), &QPushButton::clicked, this,
+            [this] { retireModel(); });
+    layout->addLayout(modelRow);
+
+    m_view = new QTableView(this);
+    m_view->setModel(m_items);
+    m_view->setAccessibleName(QStringLiteral("Items of the model"));
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->horizontalHeader()->setSectionResizeMode(CatalogueItemModel::Name,
+                                                     QHeaderView::Stretch);
+    m_view->verticalHeader()->hide();
+    layout->addWidget(m_view, 1);
+
+    auto* itemRow = new QHBoxLayout;
+    connect(button(QStringLiteral("Add item"), this, itemRow), &QPushButton::clicked, this,
+            [this] { addItem(); });
+    connect(button(QStringLiteral("Remove item"), this, itemRow), &QPushButton::clicked, this,
+            [this] { removeItem(); });
+    connect(button(QStringLiteral("Move up"), this, itemRow), &QPushButton::clicked, this,
+            [this] { moveItem(-1); });
+    connect(button(QStringLiteral("Move down"), this, itemRow), &QPushButton::clicked, this,
+            [this] { moveItem(1); });
+    itemRow->addStretch();
+    connect(button(QStringLiteral("Labour rate…"), this, itemRow), &QPushButton::clicked, this,
+            [this] { setLabourRate(); });
+    connect(button(QStringLiteral("Change prices…"), this, itemRow), &QPushButton::clicked, this,
+            [this] { changePricesByPercentage(); });
+    connect(button(QStringLiteral("Import price list…"), this, itemRow), &QPushButton::clicked,
+            this, [this] { importPriceList(); });
+    connect(button(QStringLiteral("Export…"), this, itemRow), &QPushButton::clicked, this,
+            [this] { exportCatalogue(); });
+    layout->addLayout(itemRow);
+
+    auto* bottom = new QHBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    bottom->addWidget(m_status, 1);
+    connect(button(QStringLiteral("&Save"), this, bottom), &QPushButton::clicked, this,
+            [this] { save(); });
+    connect(button(QStringLiteral("&Discard"), this, bottom), &QPushButton::clicked, this,
+            [this] { discard(); });
+    connect(button(QStringLiteral("Close"), this, bottom), &QPushButton::clicked, this,
+            [this] { close(); });
+    layout->addLayout(bottom);
+
+    connect(m_model, &QComboBox::currentIndexChanged, this, [this] { modelChosen(); });
+    resize(1100, 640);
+    fillModels(QString());
+}
+
+void CatalogueWindow::fillModels(const QString& select)
+{
+    m_filling = true;
+    m_model->clear();
+    const Result<std::vector<CatalogueStore::Model>> models = m_catalogue.models(true);
+    if (!models) {
+        m_status->setText(QStringLiteral("The models cannot be read: %1.").arg(models.error()));
+        m_filling = false;
+        return;
+    }
+    int chosen = 0;
+    for (const CatalogueStore::Model& model : models.value()) {
+        QString caption = model.carType + QLatin1Char(' ') + model.engine;
+        if (model.retired)
+            caption += QStringLiteral(" (retired)");
+        if (model.itemTable == select)
+            chosen = m_model->count();
+        m_model->addItem(caption, model.itemTable);
+    }
+    m_filling = false;
+    m_model->setCurrentIndex(-1);
+    m_model->setCurrentIndex(m_model->count() > 0 ? chosen : -1);
+}
+
+bool CatalogueWindow::leaveEdits()
+{
+    if (!m_items->isModified())
+        return true;
+    return m_services.messages.askYesNo(
+        QStringLiteral("The items of %1 were changed and not saved. Drop the changes?")
+            .arg(m_table),
+        this);
+}
+
+void CatalogueWindow::modelChosen()
+{
+    if (m_filling)
+        return;
+    const QString table = m_model->currentData().toString();
+    if (table == m_table)
+        return;
+    if (!leaveEdits()) {
+        // Back to the model whose edits are kept.
+        const QSignalBlocker quiet(m_model);
+        m_model->setCurrentIndex(m_model->findData(m_table));
+        return;
+    }
+    m_table = table;
+    discard();
+}
+
+bool CatalogueWindow::showModel(const QString& itemTable)
+{
+    const int index = m_model->findData(itemTable);
+    if (index < 0)
+        return false;
+    m_model->setCurrentIndex(index);
+    return m_table == itemTable;
+}
+
+void CatalogueWindow::discard()
+{
+    m_items->setItems({});
+    m_version.clear();
+    if (m_table.isEmpty())
+        return;
+    const Result<CatalogueContents> read = m_catalogue.readItems(m_table);
+    if (!read) {
+        m_status->setText(
+            QStringLiteral("The items of %1 cannot be read: %2.").arg(m_table, read.error()));
+        return;
+    }
+    m_items->setItems(read.value().items);
+    m_version = read.value().version;
+    m_status->setText(QStringLiteral("%1 items.").arg(read.value().items.size()));
+}
+
+bool CatalogueWindow::save()
+{
+    if (m_table.isEmpty())
+        return false;
+    const std::vector<CatalogueItem> items = m_items->items();
+    const QStringList refused = ItemRules::check(items);
+    if (!refused.isEmpty()) {
+        m_services.messages.inform(QStringLiteral("The catalogue was NOT saved:\r\n") +
+                                       refused.join(QStringLiteral("\r\n")),
+                                   this);
+        return false;
+    }
+    const Status saved = m_catalogue.writeItems(m_table, items, m_version);
+    if (!saved) {
+        if (CatalogueStore::isConflict(saved)) {
+            if (m_services.messages.askYesNo(
+                    QStringLiteral("The items of %1 were changed by another window or seat since "
+                                   "they were read; nothing was saved. Read them again (your "
+                                   "changes here are dropped)?")
+                        .arg(m_table),
+                    this)) {
+                m_items->setModified(false);
+                discard();
+            }
+            return false;
+        }
+        m_services.messages.inform(
+            QStringLiteral("The catalogue was NOT saved: %1.").arg(saved.error()), this);
+        return false;
+    }
+    discard();
+    m_status->setText(QStringLiteral("Saved. The main window uses the new prices the next time "
+                                     "this model is chosen."));
+    return true;
+}
+
+void CatalogueWindow::addItem()
+{
+    const int row = m_view->currentIndex().isValid() ? m_view->currentIndex().row() + 1 : -1;
+    if (!m_items->insertItem(row))
+        m_services.messages.inform(
+            QStringLiteral("A model has at most %1 items.").arg(CatalogueItemModel::MaxItems),
+            this);
+}
+
+void CatalogueWindow::removeItem()
+{
+    if (m_view->currentIndex().isValid())
+        m_items->removeItem(m_view->currentIndex().row());
+}
+
+void CatalogueWindow::moveItem(int step)
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid() && m_items->moveItem(current.row(), step))
+        m_view->setCurrentIndex(m_items->index(current.row() + step, current.column()));
+}
+
+void CatalogueWindow::addModel()
+{
+    const std::optional<QString> carType = m_services.dialogs.askText(
+        windowTitle(), QStringLiteral("Car type of the new model:"), QString(), this);
+    if (!carType)
+        return;
+    const std::optional<QString> engine = m_services.dialogs.askText(
+        windowTitle(), QStringLiteral("Engine of the new model:"), QString(), this);
+    if (!engine)
+        return;
+    std::optional<QString> copyFrom;
+    if (!m_table.isEmpty() &&
+        m_services.messages.askYesNo(
+            QStringLiteral("Start the new model with a copy of the items of %1?").arg(m_table),
+            this))
+        copyFrom = m_table;
+    const Status added = m_catalogue.addModel(carType->trimmed(), engine->trimmed(), copyFrom);
+    if (!added) {
+        m_services.messages.inform(
+            QStringLiteral("The model was NOT added: %1.").arg(added.error()), this);
+        return;
+    }
+    const auto table = m_catalogue.itemTableFor(carType->trimmed() + engine->trimmed());
+    fillModels(table.value_or(QString()));
+    if (m_modelsChanged)
+        m_modelsChanged();
+}
+
+void CatalogueWindow::renameModel()
+{
+    const Result<std::vector<CatalogueStore::Model>> models = m_catalogue.models(true);
+    if (!models || m_table.isEmpty())
+        return;
+    for (const CatalogueStore::Model& model : models.value()) {
+        if (model.itemTable != m_table)
+            continue;
+        const std::optional<QString> carType = m_services.dialogs.askText(
+            windowTitle(), QStringLiteral("Car type:"), model.carType, this);
+        if (!carType)
+            return;
+        const std::optional<QString> engine = m_services.dialogs.askText(
+            windowTitle(), QStringLiteral("Engine:"), model.engine, this);
+        if (!engine)
+            return;
+        const Status renamed =
+            m_catalogue.renameModel(model.id, carType->trimmed(), engine->trimmed());
+        if (!renamed)
+            m_services.messages.inform(
+                QStringLiteral("The model was NOT renamed: %1.").arg(renamed.error()), this);
+        fillModels(m_table);
+        if (m_modelsChanged)
+            m_modelsChanged();
+        return;
+    }
+}
+
+void CatalogueWindow::retireModel()
+{
+    const Result<std::vector<CatalogueStore::Model>> models = m_catalogue.models(true);
+    if (!models || m_table.isEmpty())
+        return;
+    for (const CatalogueStore::Model& model : models.value()) {
+        if (model.itemTable != m_table || model.retired)
+            continue;
+        if (!m_services.messages.askYesNo(
+                QStringLiteral("Retire %1 %2? It leaves the lists of the main window; its "
+                               "stored jobs still show.")
+                    .arg(model.carType, model.engine),
+                this))
+            return;
+        const Status retired = m_catalogue.retireModel(model.id);
+        if (!retired)
+            m_services.messages.inform(
+                QStringLiteral("The model was NOT retired: %1.").arg(retired.error()), this);
+        fillModels(m_table);
+        if (m_modelsChanged)
+            m_modelsChanged();
+        return;
+    }
+}
+
+QString CatalogueWindow::tableScope(const QString& question)
+{
+    if (m_table.isEmpty())
+        return QString();
+    return m_services.messages.askYesNo(question.arg(m_model->currentText()), this) ? m_table
+                                                                                    : QString();
+}
+
+void CatalogueWindow::previewAndApply(const Result<PriceChanges>& changes, const QString& what)
+{
+    if (!changes) {
+        m_services.messages.inform(
+            QStringLiteral("%1 cannot be prepared: %2.").arg(what, changes.error()), this);
+        return;
+    }
+    if (changes.value().changes.empty()) {
+        m_lastPreview = changeLines(changes.value());
+        m_services.messages.inform(
+            QStringLiteral("%1 changes no price.\r\n%2").arg(what, m_lastPreview), this);
+        return;
+    }
+    m_lastPreview = changeLines(changes.value());
+    if (!leaveEdits())
+        return;
+    if (!m_services.messages.askYesNo(QStringLiteral("%1: %2 prices change.\r\n%3\r\nApply?")
+                                          .arg(what)
+                                          .arg(changes.value().changes.size())
+                                          .arg(m_lastPreview),
+                                      this))
+        return;
+    const Status applied = m_catalogue.applyPriceChanges(changes.value());
+    if (!applied) {
+        m_services.messages.inform(
+            QStringLiteral("%1 was NOT applied: %2.").arg(what, applied.error()), this);
+        return;
+    }
+    m_items->setModified(false);
+    discard();
+    m_status->setText(QStringLiteral("%1 applied.").arg(what));
+}
+
+void CatalogueWindow::setLabourRate()
+{
+    const std::optional<QString> rate = m_services.dialogs.askText(
+        windowTitle(), QStringLiteral("Hourly labour rate (for example 80 or 82.50):"), QString(),
+        this);
+    if (!rate)
+        return;
+    const QString table =
+        tableScope(QStringLiteral("Set the rate for %1 only? (No sets it for every model.)"));
+    previewAndApply(m_catalogue.previewLabourRate(rate->trimmed(), table.isEmpty()
+                                                                       ? std::optional<QString>()
+                                                                       : std::optional(table)),
+                    QStringLiteral("The labour rate"));
+}
+
+void CatalogueWindow::changePricesByPercentage()
+{
+    const std::optional<QString> percent = m_services.dialogs.askText(
+        windowTitle(), QStringLiteral("Change every price by percent (for example 5 or -2.5):"),
+        QString(), this);
+    if (!percent)
+        return;
+    const QString table = tableScope(
+        QStringLiteral("Change the prices of %1 only? (No changes every model's prices.)"));
+    previewAndApply(m_catalogue.previewPercentage(percent->trimmed(),
+                                                  table.isEmpty() ? std::optional<QString>()
+                                                                  : std::optional(table),
+                                                  RegionalFormat::system().decimalPlaces),
+                    QStringLiteral("The price change"));
+}
+
+void CatalogueWindow::importPriceList()
+{
+    const std::optional<QString> path = m_services.dialogs.chooseFileToOpen(
+        QStringLiteral("Supplier price list"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("CSV files (*.csv *.txt);;All files (*)"), this);
+    if (!path)
+        return;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_services.messages.inform(QStringLiteral("The file \"%1\" cannot be read: %2.")
+                                       .arg(QDir::toNativeSeparators(*path), file.errorString()),
+                                   this);
+        return;
+    }
+    const SupplierPriceList::Parsed list = SupplierPriceList::parse(file.readAll());
+    if (!list.fileError.isEmpty()) {
+        m_services.messages.inform(QStringLiteral("Nothing can be read from \"%1\": %2.")
+                                       .arg(QDir::toNativeSeparators(*path), list.fileError),
+                                   this);
+        return;
+    }
+    if (!list.errors.empty()) {
+        QStringList errors;
+        for (const Csv::Error& error : list.errors)
+            errors << QStringLiteral("line %1: %2").arg(error.line).arg(error.message);
+        if (list.lines.empty()) {
+            m_services.messages.inform(
+                QStringLiteral("Nothing can be read from \"%1\":\r\n%2")
+                    .arg(QDir::toNativeSeparators(*path), errors.join(QStringLiteral("\r\n"))),
+                this);
+            return;
+        }
+        if (!m_services.messages.askYesNo(
+                QStringLiteral("\"%1\" has lines that cannot be read:\r\n%2\r\nUse the %3 lines "
+                               "that can?")
+                    .arg(QDir::toNativeSeparators(*path), errors.join(QStringLiteral("\r\n")))
+                    .arg(list.lines.size()),
+                this))
+            return;
+    }
+    previewAndApply(m_catalogue.previewPriceList(list.lines),
+                    QStringLiteral("The supplier price list"));
+}
+
+void CatalogueWindow::exportCatalogue()
+{
+    if (m_table.isEmpty())
+        return;
+    const std::optional<QString> path = m_services.dialogs.chooseFileToSave(
+        QStringLiteral("Export the catalogue"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(m_table + QStringLiteral(".csv")),
+        QStringLiteral("CSV files (*.csv)"), this);
+    if (!path)
+        return;
+    // Written under a name of its own and put in place when complete.
+    QSaveFile file(*path);
+    Status written = file.open(QIODevice::WriteOnly) ? m_catalogue.exportItems(m_table, file)
+                                                     : Status::failure(file.errorString());
+    if (written && !file.commit())
+        written = Status::failure(file.errorString());
+    if (!written) {
+        file.cancelWriting();
+        m_services.messages.inform(QStringLiteral("The catalogue was NOT exported to \"%1\": %2.")
+                                       .arg(QDir::toNativeSeparators(*path), written.error()),
+                                   this);
+        return;
+    }
+    m_status->setText(QStringLiteral("Exported to %1.").arg(QDir::toNativeSeparators(*path)));
+}
+
+void CatalogueWindow::closeEvent(QCloseEvent* event)
+{
+    if (leaveEdits())
+        event->accept();
+    else
+        event->ignore();
+}

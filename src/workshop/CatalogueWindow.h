@@ -1,0 +1,71 @@
+#pragma once
+
+#include "store/CatalogueStore.h"
+
+#include <QWidget>
+#include <functional>
+
+class CatalogueItemModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class Services;
+
+// "Catalogue and prices": the items of each model in a table, to be edited and saved in one
+// go; the models themselves (add, rename, retire); the labour rate, price changes by a
+// percentage, and a supplier's price list, each shown in a preview before it is applied.
+class CatalogueWindow : public QWidget {
+public:
+    CatalogueWindow(Services& services, CatalogueStore& catalogue, QWidget* parent = nullptr);
+
+    // The model shown, by its item table; false when there is no such model.
+    bool showModel(const QString& itemTable);
+    QString shownTable() const { return m_table; }
+    CatalogueItemModel& items() { return *m_items; }
+    QTableView* table() const { return m_view; }
+
+    // Saves the shown items over the stored ones; false (and the reason said) when refused.
+    bool save();
+    // Reads the shown model's items again, dropping the edits.
+    void discard();
+    void addItem();
+    void removeItem();
+    void moveItem(int step);
+    void addModel();
+    void renameModel();
+    void retireModel();
+    void setLabourRate();
+    void changePricesByPercentage();
+    void importPriceList();
+    void exportCatalogue();
+
+    // Called after models were added, renamed or retired.
+    void setModelsChanged(std::function<void()> changed) { m_modelsChanged = std::move(changed); }
+
+    // The text of the last preview shown (for the operator's decision and for tests).
+    QString lastPreview() const { return m_lastPreview; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fillModels(const QString& select);
+    void modelChosen();
+    bool leaveEdits();
+    // Shows what would change and applies it when the operator agrees.
+    void previewAndApply(const Result<PriceChanges>& changes, const QString& what);
+    QString tableScope(const QString& question);
+
+    Services& m_services;
+    CatalogueStore& m_catalogue;
+    CatalogueItemModel* m_items;
+    QComboBox* m_model;
+    QTableView* m_view;
+    QLabel* m_status;
+    QString m_table;
+    QString m_version;
+    QString m_lastPreview;
+    bool m_filling = false;
+    std::function<void()> m_modelsChanged;
+};
