@@ -110,7 +110,7 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
     layout->addLayout(bottom);
 
     connect(m_model, &QComboBox::currentIndexChanged, this, [this] { modelChosen(); });
-    resize(1100, 640);
+    resize(1180, 680);
     fillModels(QString());
 }
 
@@ -188,6 +188,9 @@ void CatalogueWindow::discard()
     }
     m_items->setItems(read.value().items);
     m_version = read.value().version;
+    m_view->resizeColumnsToContents();
+    m_view->horizontalHeader()->setSectionResizeMode(CatalogueItemModel::Name,
+                                                     QHeaderView::Stretch);
     m_status->setText(QStringLiteral("%1 items.").arg(read.value().items.size()));
 }
 
