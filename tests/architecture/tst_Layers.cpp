@@ -59,8 +59,8 @@ QMap<QString, QSet<QString>> tst_Layers::folderIncludes()
         while (files.hasNext()) {
             const QString path = files.next();
             const QString relative = path.mid(source().size() + 1);
-            const QString folder = root == QLatin1String("app") ? QStringLiteral("app")
-                                                                : relative.section('/', 1, 1);
+            const QString folder =
+                root == QLatin1String("app") ? QStringLiteral("app") : relative.section('/', 1, 1);
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue;

@@ -1,20 +1,9 @@
+#include "Fixtures.h"
 #include "core/RecordReport.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
-QStringList fixture(const QString& name)
-{
-    QFile file(qEnvironmentVariable("GARVEX_TEST_DATA") + "/report/fixtures/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing fixture %1>").arg(name)};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 // The job of the known-job fixture, as the window captures it.
 JobRecord knownJob()
 {
@@ -59,7 +48,7 @@ void tst_ReportComposition::knownJobFromItsRecord()
         RecordReport::compose(RecordReport::table(knownJob(), "E32", "M60_1"),
                               {"1.Engine oil 5W-30>>7.5x40=$300", "3.Oil filter>>1x45=$45",
                                "5.Oil service wage>>1.25x80=$100"});
-    const QStringList expected = fixture("known-job.txt");
+    const QStringList expected = fixtureLines("known-job.txt");
     QCOMPARE(report.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(report[i], expected[i]);

@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "SmallCatalogue.h"
 #include "catalogue/CostSummary.h"
 #include "records/Confirmation.h"
@@ -5,23 +6,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-
-namespace {
-QStringList fixture(const QString& name)
-{
-    QFile file(qEnvironmentVariable("GARVEX_TEST_DATA") + "/report/fixtures/" + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing fixture %1>").arg(name)};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-} // namespace
 
 class tst_RecordReport : public QObject {
     Q_OBJECT
@@ -45,7 +32,7 @@ void tst_RecordReport::reportOfAKnownJob()
     shop.control<QAbstractButton>("Command1")->click();
 
     const QStringList report = linesOf(shop.control<QListWidget>("List2"));
-    const QStringList expected = fixture("known-job.txt");
+    const QStringList expected = fixtureLines("known-job.txt");
     QCOMPARE(report.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(report[i], expected[i]);
