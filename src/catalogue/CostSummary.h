@@ -42,6 +42,8 @@ public:
     // the last one, -1 when there is none; the report prints them from the top index down.
     const std::array<QString, 36>& itemLines() const { return m_itemLines; }
     int itemLineTop() const { return m_itemLineTop; }
+    // The catalogue the boxes are costed with.
+    const ItemGrid& grid() const { return m_grid; }
     // The chosen-item lines in ascending box order, as the report prints them.
     QStringList itemLinesInOrder() const;
 

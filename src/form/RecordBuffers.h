@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JobItems.h"
 #include "core/JobRecord.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ struct RecordBuffers {
     // The job of the last accepted confirmation ("ok"), slots 1 to 50; empty when the last
     // confirmation was refused or a new file was started since. Only this job is ever saved.
     std::optional<JobRecord> confirmedJob;
+    // Its item lines as costed then: saved with it, so that the job keeps its prices.
+    std::vector<JobItemLine> confirmedItems;
     // The window as the program itself last filled it (an accepted confirmation or a
     // retrieval), captured: a save compares the window with it to find edits made since.
     JobRecord shownJob;

@@ -40,10 +40,12 @@ void Confirmation::command1Click()
     if (status == Accepted) {
         // The accepted job as the window shows it now (line 0 has just shown it again).
         m_buffers.confirmedJob = m_buffers.recordData;
+        m_buffers.confirmedItems = JobItems::ofTicks(m_costSummary.grid(), m_buffers.recordData);
         return;
     }
     // A refused job cannot be saved, even where equal stored records were found.
     m_buffers.confirmedJob.reset();
+    m_buffers.confirmedItems.clear();
     m_form.ui.cmdSaveNew->setEnabled(false);
     m_form.ui.cmdSaveOld->setEnabled(false);
     if (status == NoItemTicked) {

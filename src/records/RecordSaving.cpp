@@ -107,7 +107,7 @@ Status RecordSaving::saveNewRecord()
         if (!text.isEmpty())
             row[std::size_t(slot)] = text;
     }
-    const Result<qint64> appended = m_form.records.append(row);
+    const Result<qint64> appended = m_form.records.append(row, m_buffers.confirmedItems);
     if (!appended)
         return Status::failure(appended.error());
 
@@ -177,16 +177,20 @@ Status RecordSaving::coverOldRecord(int line)
     const QString lineText = m_form.ui.list3->item(line)->text();
     const JobRecord pending = m_buffers.newData;
     QString counter;
-    const auto covered = m_form.records.cover(sequence, [&](const RecordRow& stored) {
-        counter = nextCoverCount(stored[FieldSlots::CoverCount], pending[FieldSlots::CoverCount]);
-        RecordRow row;
-        for (int slot = 1; slot < FieldSlots::Count; ++slot) {
-            const QString text = slot == FieldSlots::CoverCount ? counter : pending[slot];
-            if (text != QLatin1String("**"))
-                row[std::size_t(slot)] = text;
-        }
-        return row;
-    });
+    const auto covered = m_form.records.cover(
+        sequence,
+        [&](const RecordRow& stored) {
+            counter =
+                nextCoverCount(stored[FieldSlots::CoverCount], pending[FieldSlots::CoverCount]);
+            RecordRow row;
+            for (int slot = 1; slot < FieldSlots::Count; ++slot) {
+                const QString text = slot == FieldSlots::CoverCount ? counter : pending[slot];
+                if (text != QLatin1String("**"))
+                    row[std::size_t(slot)] = text;
+            }
+            return row;
+        },
+        m_buffers.confirmedItems);
     if (!covered)
         return Status::failure(QStringLiteral("The stored record %1 was NOT covered: %2.\r\n"
                                               "Nothing was written.")
@@ -227,6 +231,7 @@ void RecordSaving::newFile()
         m_form.ui.check(box)->setChecked(false);
     m_form.ui.labelTotal->clear();
     m_buffers.confirmedJob.reset();
+    m_buffers.confirmedItems.clear();
     m_form.ui.cmdSaveNew->setEnabled(false);
     m_form.ui.cmdSaveOld->setEnabled(false);
     const Status numbered = m_fileNumbering.showNextFileNumber();

@@ -1,9 +1,12 @@
 #include "RecordRetrieval.h"
 
 #include "KeywordSearch.h"
+#include "core/Costing.h"
+#include "core/ModelRange.h"
 #include "platform/ControlEvents.h"
 #include "records/Confirmation.h"
 #include "records/RecordForm.h"
+#include "store/CatalogueStore.h"
 #include "store/RecordStore.h"
 
 #include <QAbstractButton>
@@ -126,6 +129,39 @@ void RecordRetrieval::getRecord(int index, bool fromSearch)
     m_recordForm.captureRecord();
     m_buffers.shownJob = m_buffers.recordData;
     m_confirmation.buildRecordReport(false);
+    if (fromSearch || m_buffers.sameRows[std::size_t(index)] != RecordBuffers::NewJobLine)
+        tellPricesSinceSaved();
+}
+
+void RecordRetrieval::tellPricesSinceSaved()
+{
+    // Only jobs saved with their item lines know what they cost then.
+    const qint64 sequence = m_buffers.storedData[FieldSlots::Sequence].toLongLong();
+    const auto lines = m_form.records.itemsOf(sequence);
+    if (!lines || lines.value().empty())
+        return;
+    // Today's prices are the catalogue's as it is stored now, whatever the window loaded last.
+    const JobRecord& job = m_buffers.recordData;
+    const QString key =
+        ModelRange::modelKey(m_form.ui.combo1->itemText(job.position(FieldSlots::CarType)),
+                             m_form.ui.combo2->itemText(job.position(FieldSlots::EngineType)));
+    const std::optional<QString> table = m_form.catalogue.itemTableFor(key);
+    ItemGrid grid;
+    if (!table || !m_form.catalogue.readItemTable(*table, grid))
+        return;
+    std::vector<int> ticked;
+    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box) {
+        if (job.isTicked(box))
+            ticked.push_back(box);
+    }
+    const QString saved = m_buffers.storedData[FieldSlots::TotalLine];
+    const QString today = Costing::summarise(grid, ticked, RegionalFormat::system()).totalLine;
+    if (saved == today)
+        return;
+    QLabel* total = m_form.ui.labelTotal;
+    total->setText(
+        total->text() +
+        QStringLiteral("\nSaved with a total of %1; at today's prices %2").arg(saved, today));
 }
 
 void RecordRetrieval::cmdGetOkClick()

@@ -28,6 +28,8 @@ public:
 
 private:
     bool fetchStored(qint64 sequence, const QString& line, QLabel* message);
+    // Under the total of a retrieved job: what it was saved with, when today's prices differ.
+    void tellPricesSinceSaved();
 
     WindowContext m_form;
     RecordBuffers& m_buffers;

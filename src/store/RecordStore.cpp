@@ -10,6 +10,7 @@
 #include <QVariant>
 
 const QString RecordStore::TableName = QStringLiteral("CustomData");
+const QString RecordStore::ItemTableName = QStringLiteral("job_items");
 
 namespace {
 // Null for an empty optional; the driver binds a null QString as Null too, so empty text is
@@ -136,7 +137,8 @@ Result<RecordStore::Opened> RecordStore::openForWriting() const
     return R::success({session.value(), names.value()});
 }
 
-Result<qint64> RecordStore::append(const RecordRow& row) const
+Result<qint64> RecordStore::append(const RecordRow& row,
+                                   const std::optional<std::vector<JobItemLine>>& items) const
 {
     using R = Result<qint64>;
     const Result<Opened> opened = openForWriting();
@@ -178,6 +180,11 @@ Result<qint64> RecordStore::append(const RecordRow& row) const
     if (inserted != 1 || !present.value())
         return R::failure(QStringLiteral("the database accepted the job but stored no row (a "
                                          "trigger or view in the file discards new rows)"));
+    if (items) {
+        const Status kept = replaceItems(session, sequence, *items);
+        if (!kept)
+            return R::failure(kept.error());
+    }
     if (!session.commit())
         return R::failure(session.error());
     return R::success(sequence);
@@ -256,7 +263,8 @@ Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
 
 Result<std::optional<RecordRow>>
 RecordStore::cover(qint64 sequence,
-                   const std::function<RecordRow(const RecordRow& stored)>& compose) const
+                   const std::function<RecordRow(const RecordRow& stored)>& compose,
+                   const std::optional<std::vector<JobItemLine>>& items) const
 {
     using R = Result<std::optional<RecordRow>>;
     const Result<Opened> opened = openForWriting();
@@ -305,6 +313,11 @@ RecordStore::cover(qint64 sequence,
             return R::failure(
                 QStringLiteral("the database accepted the change but did not write "
                                "it (a trigger or view in the file discards changes)"));
+    }
+    if (items) {
+        const Status kept = replaceItems(session, sequence, *items);
+        if (!kept)
+            return R::failure(kept.error());
     }
     if (!session.commit())
         return R::failure(session.error());
@@ -467,6 +480,12 @@ Result<bool> RecordStore::remove(qint64 sequence) const
     if (present.value())
         return R::failure(QStringLiteral("the database accepted the deletion but kept the "
                                          "row (a trigger or view in the file discards it)"));
+    // The item lines go with their job.
+    if (deleted == 1) {
+        const Status gone = replaceItems(session, sequence, {});
+        if (!gone)
+            return R::failure(gone.error());
+    }
     if (!session.commit())
         return R::failure(session.error());
     return R::success(deleted == 1);
@@ -526,4 +545,79 @@ Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow&
     if (query.lastError().isValid())
         return R::failure(query.lastError().text());
     return R::success(count);
+}
+
+bool RecordStore::hasItemTable(DbSession& session) const
+{
+    if (m_itemTableGeneration != m_database.generation()) {
+        QSqlQuery query = session.query();
+        query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                     "name = ?"));
+        query.addBindValue(ItemTableName);
+        m_hasItemTable = session.exec(query) && query.next() && query.value(0).toInt() == 1;
+        m_itemTableGeneration = m_database.generation();
+    }
+    return m_hasItemTable;
+}
+
+Status RecordStore::replaceItems(DbSession& session, qint64 sequence,
+                                 const std::vector<JobItemLine>& items) const
+{
+    // A file of the first layout has no item lines; its jobs are kept as they always were.
+    if (!hasItemTable(session))
+        return items.empty() ? Status::success()
+                             : Status::failure(QStringLiteral("the file has no table for the "
+                                                              "item lines of a job"));
+    QSqlQuery clear = session.query();
+    clear.prepare(
+        QStringLiteral("DELETE FROM %1 WHERE seq = ?").arg(session.quotedTable(ItemTableName)));
+    clear.addBindValue(sequence);
+    if (!session.exec(clear))
+        return Status::failure(session.error());
+    for (const JobItemLine& line : items) {
+        QSqlQuery insert = session.query();
+        insert.prepare(QStringLiteral("INSERT INTO %1 (seq, line_no, item_no, name, part_number, "
+                                      "quantity, unit_price, amount, factor) VALUES (?, ?, ?, ?, "
+                                      "?, ?, ?, ?, ?)")
+                           .arg(session.quotedTable(ItemTableName)));
+        insert.addBindValue(sequence);
+        insert.addBindValue(line.lineNo);
+        insert.addBindValue(line.itemNo);
+        for (const QString* text : {&line.name, &line.partNumber, &line.quantity, &line.unitPrice,
+                                    &line.amount, &line.factor})
+            insert.addBindValue(nonNullText(*text));
+        if (!session.exec(insert))
+            return Status::failure(session.error());
+        if (insert.numRowsAffected() != 1)
+            return Status::failure(QStringLiteral("the database accepted an item line but did not "
+                                                  "store it"));
+    }
+    return Status::success();
+}
+
+Result<std::vector<JobItemLine>> RecordStore::itemsOf(qint64 sequence) const
+{
+    using R = Result<std::vector<JobItemLine>>;
+    const Result<DbSession*> connection = m_database.connection();
+    if (!connection)
+        return R::failure(connection.error());
+    DbSession& session = *connection.value();
+    std::vector<JobItemLine> lines;
+    if (!hasItemTable(session))
+        return R::success(std::move(lines));
+    QSqlQuery query = session.query();
+    query.prepare(QStringLiteral("SELECT line_no, item_no, name, part_number, quantity, "
+                                 "unit_price, amount, factor FROM %1 WHERE seq = ? ORDER BY "
+                                 "line_no")
+                      .arg(session.quotedTable(ItemTableName)));
+    query.addBindValue(sequence);
+    if (!session.exec(query))
+        return R::failure(session.error());
+    while (query.next()) {
+        lines.push_back({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(),
+                         query.value(3).toString(), query.value(4).toString(),
+                         query.value(5).toString(), query.value(6).toString(),
+                         query.value(7).toString()});
+    }
+    return R::success(std::move(lines));
 }

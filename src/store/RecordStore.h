@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JobItems.h"
 #include "core/RecordRow.h"
 #include "core/Result.h"
 
@@ -43,12 +44,15 @@ struct SameRecord {
 class RecordStore {
 public:
     static const QString TableName;
+    static const QString ItemTableName;
 
     explicit RecordStore(Database& database);
 
     // Appends a row from columns 1 to 50 of the row given; the database assigns column 0. A
     // failure unless exactly that one row went in.
-    Result<qint64> append(const RecordRow& row) const;
+    // With item lines, they are stored with the job in the same transaction.
+    Result<qint64> append(const RecordRow& row,
+                          const std::optional<std::vector<JobItemLine>>& items = {}) const;
     // The row with the given sequence number; an empty optional when there is none.
     Result<std::optional<RecordRow>> fetch(qint64 sequence) const;
     // The sequence number of the last row in table order; empty for an empty table.
@@ -72,7 +76,11 @@ public:
     // compose builds the new row from the stored one. An empty optional when the row is gone,
     // in which case nothing is written; otherwise the row as written.
     Result<std::optional<RecordRow>>
-    cover(qint64 sequence, const std::function<RecordRow(const RecordRow& stored)>& compose) const;
+    cover(qint64 sequence, const std::function<RecordRow(const RecordRow& stored)>& compose,
+          const std::optional<std::vector<JobItemLine>>& items = {}) const;
+    // The item lines a job was saved with, in line order; none for a job saved before jobs kept
+    // their lines.
+    Result<std::vector<JobItemLine>> itemsOf(qint64 sequence) const;
 
     // The file number the next saved job gets, as the last stored row foretells it.
     Result<QString> nextFileNumber() const;
@@ -92,7 +100,14 @@ private:
     // Starts a write transaction; the caller commits or rolls back.
     Result<Opened> openForWriting() const;
 
+    bool hasItemTable(DbSession& session) const;
+    // Puts the given lines in place of a job's stored item lines.
+    Status replaceItems(DbSession& session, qint64 sequence,
+                        const std::vector<JobItemLine>& items) const;
+
     Database& m_database;
+    mutable bool m_hasItemTable = false;
+    mutable quint64 m_itemTableGeneration = ~quint64(0);
     mutable QStringList m_columns;
     mutable quint64 m_columnsGeneration = 0;
 };

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void sequenceNumbersComeFromTheDatabaseAndAreNeverReused();
     void missingFileIsAFailureNotAnEmptyTable();
     void jobsOfALicenceAndEveryJobInTurn();
+    void itemLinesGoWithTheirJob();
     void writesTheFileSwallowsAreFailures_data();
     void writesTheFileSwallowsAreFailures();
     void writeLockHeldByAnotherProgram_data();
@@ -175,6 +176,33 @@ void tst_RecordStore::jobsOfALicenceAndEveryJobInTurn()
              qint64(4));
     QCOMPARE(seen, licences.mid(0, 4));
     QCOMPARE(records.forEachJob([](const RecordRow&) { return true; }).value(), qint64(6));
+}
+
+void tst_RecordStore::itemLinesGoWithTheirJob()
+{
+    StoreOn store(m_path);
+    const RecordStore& records = store.records;
+    const std::vector<JobItemLine> lines{
+        {1, 3, "Oil filter", "GX-3", "1", "45", "45", "1.2"},
+        {2, 5, "O'Brien \"wage\"", "", "1.25", "80", "100", "1.2"}};
+    const qint64 job = records.append(RecordRow(), lines).value();
+    const qint64 plain = records.append(RecordRow()).value();
+    QCOMPARE(records.itemsOf(job).value(), lines);
+    QVERIFY(records.itemsOf(plain).value().empty());
+
+    // A cover with lines puts them in place of the old ones; without, it leaves them.
+    const std::vector<JobItemLine> covered{{1, 7, "Spark plug", "GX-4", "8", "15", "120", "1.2"}};
+    QVERIFY(records
+                .cover(
+                    job, [](const RecordRow& row) { return row; }, covered)
+                .ok());
+    QCOMPARE(records.itemsOf(job).value(), covered);
+    QVERIFY(records.cover(job, [](const RecordRow& row) { return row; }).ok());
+    QCOMPARE(records.itemsOf(job).value(), covered);
+
+    QVERIFY(records.remove(job).value());
+    QVERIFY(records.itemsOf(job).value().empty());
+    QVERIFY(records.itemsOf(plain).value().empty());
 }
 
 void tst_RecordStore::missingFileIsAFailureNotAnEmptyTable()

@@ -1,10 +1,12 @@
 #include "SmallCatalogue.h"
+#include "platform/ControlEvents.h"
 #include "workshop/CatalogueItemModel.h"
 #include "workshop/CatalogueWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTableView>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void refusedValuesAreNamedAndNothingIsSaved();
     void changeByAnotherSeatIsAConflict();
     void newModelAppearsInTheMainWindowsLists();
+    void jobSavedBeforeAPriceChangeKeepsItsPrices();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -139,6 +142,42 @@ void tst_CatalogueWindow::newModelAppearsInTheMainWindowsLists()
     shop.services.messages.setNextAnswer(false);
     window.addModel();
     QVERIFY(shop.services.messages.notices().last().contains(QLatin1String("NOT added")));
+}
+
+void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
+{
+    TestWorkshop& shop = *m_shop;
+    // A job (oil filter and the oil service wage) saved at today's prices.
+    shop.window->modes().showWorkFrames(1);
+    shop.enterJob();
+    shop.control<QAbstractButton>("Command1")->click();
+    shop.services.messages.setNextAnswer(true);
+    shop.control<QAbstractButton>("CmdSaveNew")->click();
+    QCOMPARE(shop.storedCount(), 1);
+    const std::vector<JobItemLine> kept = shop.stores->records().itemsOf(1).value();
+    QCOMPARE(int(kept.size()), 2);
+    QCOMPARE(kept[0].name, QStringLiteral("Oil filter"));
+    QCOMPARE(kept[0].unitPrice, QStringLiteral("45"));
+    QCOMPARE(kept[1].itemNo, 5);
+    const QString savedTotal = shop.stored(1)[FieldSlots::TotalLine].value_or(QString());
+    QCOMPARE(savedTotal, QStringLiteral("TOTAL:145x1.2=$174"));
+
+    // The oil filter costs more now.
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    window.items().setData(cell(window, 2, CatalogueItemModel::UnitPrice), "55", Qt::EditRole);
+    QVERIFY(window.save());
+
+    // Retrieved, the job says both.
+    shop.control<QAbstractButton>("OptionShow")->click();
+    shop.control<QAbstractButton>("CmdShowall")->click();
+    ControlEvents::selectRow(shop.control<QListWidget>("List4"), 0);
+    const QString total = shop.control<QLabel>("LabelTotal")->text();
+    QVERIFY2(total.contains(QStringLiteral("Saved with a total of TOTAL:145x1.2=$174; at today's "
+                                           "prices TOTAL:155x1.2=$186")),
+             qPrintable(total));
+    // The stored lines stay as saved.
+    QCOMPARE(shop.stores->records().itemsOf(1).value(), kept);
 }
 
 QTEST_MAIN(tst_CatalogueWindow)

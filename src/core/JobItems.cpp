@@ -1,0 +1,25 @@
+#include "JobItems.h"
+
+namespace JobItems {
+
+std::vector<JobItemLine> ofTicks(const ItemGrid& grid, const JobRecord& job)
+{
+    std::vector<JobItemLine> lines;
+    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box) {
+        if (!job.isTicked(box))
+            continue;
+        JobItemLine line;
+        line.lineNo = int(lines.size()) + 1;
+        line.itemNo = box;
+        line.name = grid.ofBox(box, ItemGrid::Name);
+        line.partNumber = grid.ofBox(box, ItemGrid::Name + 1);
+        line.quantity = grid.ofBox(box, ItemGrid::FirstFactor);
+        line.unitPrice = grid.ofBox(box, ItemGrid::SecondFactor);
+        line.amount = grid.ofBox(box, ItemGrid::LineAmount);
+        line.factor = grid.ofBox(box, ItemGrid::TotalFactor);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace JobItems
