@@ -1,12 +1,19 @@
 #include "CommonDialog.h"
 
+#include <QBoxLayout>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
 
 template <typename T>
 static T takeScripted(QQueue<T>& queue, T cancelled)
@@ -89,4 +96,54 @@ std::optional<QString> CommonDialog::askText(const QString& title, const QString
     if (!accepted)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> CommonDialog::chooseFolder(const QString& title, const QString& folder,
+                                                  QWidget* parent)
+{
+    ++m_fileDialogs;
+    if (m_scripted)
+        return takeScripted<std::optional<QString>>(m_folders, std::nullopt);
+    const QString chosen = QFileDialog::getExistingDirectory(parent, title, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+bool CommonDialog::reviewTable(const QString& title, const QString& text,
+                               const QStringList& headers, const QList<QStringList>& rows,
+                               const QString& acceptText, QWidget* parent)
+{
+    ++m_reviewsShown;
+    m_lastReviewText = text;
+    m_lastReviewRows = rows;
+    if (m_scripted)
+        return takeScripted<bool>(m_reviews, false);
+
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* table = new QTableWidget(int(rows.size()), int(headers.size()), &dialog);
+    table->setAccessibleName(title);
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < rows[row].size() && column < headers.size(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(rows[row][column]));
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+    QPushButton* accept = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
+    accept->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(760, 480);
+    return dialog.exec() == QDialog::Accepted;
 }

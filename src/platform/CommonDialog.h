@@ -29,6 +29,14 @@ public:
     // A line of text, asked with a title and a label; nothing when cancelled.
     std::optional<QString> askText(const QString& title, const QString& label,
                                    const QString& initial = QString(), QWidget* parent = nullptr);
+    // An existing folder; nothing when cancelled.
+    std::optional<QString> chooseFolder(const QString& title, const QString& folder,
+                                        QWidget* parent = nullptr);
+    // A table of rows shown for review under a text, with the buttons "acceptText" and
+    // "Cancel"; true when the operator accepts. Used for previews of changes.
+    bool reviewTable(const QString& title, const QString& text, const QStringList& headers,
+                     const QList<QStringList>& rows, const QString& acceptText,
+                     QWidget* parent = nullptr);
 
     void setScripted(bool scripted) { m_scripted = scripted; }
     void setNextFont(std::optional<QFont> font) { m_fonts.enqueue(std::move(font)); }
@@ -42,6 +50,12 @@ public:
     void setNextFileToSave(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
     void setNextFileToOpen(std::optional<QString> path) { m_openFiles.enqueue(std::move(path)); }
     void setNextText(std::optional<QString> text) { m_texts.enqueue(std::move(text)); }
+    void setNextFolder(std::optional<QString> path) { m_folders.enqueue(std::move(path)); }
+    void setNextReview(bool accepted) { m_reviews.enqueue(accepted); }
+    // The last table shown for review: its text and rows.
+    const QString& lastReviewText() const { return m_lastReviewText; }
+    const QList<QStringList>& lastReviewRows() const { return m_lastReviewRows; }
+    int reviewsShown() const { return m_reviewsShown; }
     // The labels of the text questions asked so far.
     const QStringList& textQuestions() const { return m_textQuestions; }
     int fontDialogsShown() const { return m_fontDialogs; }
@@ -62,6 +76,11 @@ private:
     QQueue<std::optional<QString>> m_files;
     QQueue<std::optional<QString>> m_openFiles;
     QQueue<std::optional<QString>> m_texts;
+    QQueue<std::optional<QString>> m_folders;
+    QQueue<bool> m_reviews;
+    QString m_lastReviewText;
+    QList<QStringList> m_lastReviewRows;
+    int m_reviewsShown = 0;
     QStringList m_textQuestions;
     int m_fontDialogs = 0;
     int m_colorDialogs = 0;

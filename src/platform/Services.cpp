@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
-Services::Services(QString folder)
-    : m_folder(QDir::cleanPath(std::move(folder)))
+Services::Services(QString folder, const QString& settingsPath)
+    : settings(settingsPath.isEmpty() ? WorkshopSettings::defaultPath() : settingsPath)
+    , m_folder(QDir::cleanPath(std::move(folder)))
 {}
 
 QString Services::programFolder()

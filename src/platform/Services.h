@@ -5,6 +5,7 @@
 #include "HelpViewer.h"
 #include "MessageBox.h"
 #include "Printer.h"
+#include "WorkshopSettings.h"
 
 #include <QString>
 
@@ -12,8 +13,9 @@
 // make their own, scripted so that no dialog waits for a person.
 class Services {
 public:
-    // folder: the program folder, where the database and help files are kept.
-    explicit Services(QString folder);
+    // folder: the program folder, where the database and help files are kept; settingsPath:
+    // the settings file, empty for the user's own (WorkshopSettings::defaultPath()).
+    explicit Services(QString folder, const QString& settingsPath = QString());
 
     // The folder of the running program, without a trailing separator.
     static QString programFolder();
@@ -30,6 +32,7 @@ public:
     HelpViewer help;
     Printer printer;
     Clock clock;
+    WorkshopSettings settings;
 
 private:
     QString m_folder;

@@ -35,7 +35,7 @@ public:
     static inline const QDateTime Moment{QDate(2026, 12, 12), QTime(9, 30, 15)};
 
     explicit TestWorkshop(bool load = true)
-        : services(dir.path())
+        : services(dir.path(), dir.filePath(QStringLiteral("garvex.conf")))
     {
         registerFontSubstitutes();
         services.setScripted(true);
