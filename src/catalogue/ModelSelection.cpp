@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListView>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 ModelSelection::ModelSelection(const WindowContext& form, RepairCatalogue& catalogue)
     : m_form(form)
@@ -22,24 +24,64 @@ void ModelSelection::connectHandlers()
 }
 
 namespace {
-// Replaces a list's entries, leaving no entry chosen, without running the list's handler.
-void refill(QComboBox* list, const QStringList& entries)
+// Replaces a list's entries, leaving no entry chosen, without running the list's handler. A
+// retired entry keeps its position, hidden and disabled: it cannot be chosen, but a saved job
+// that names it still shows it.
+void refill(QComboBox* list, const std::vector<CatalogueStore::ListEntry>& entries)
 {
     const QSignalBlocker quiet(list);
     list->clear();
-    list->addItems(entries);
+    for (const CatalogueStore::ListEntry& entry : entries)
+        list->addItem(entry.name);
+    auto* items = qobject_cast<QStandardItemModel*>(list->model());
+    auto* view = qobject_cast<QListView*>(list->view());
+    for (int row = 0; row < int(entries.size()); ++row) {
+        if (!entries[std::size_t(row)].retired)
+            continue;
+        if (items)
+            items->item(row)->setEnabled(false);
+        if (view)
+            view->setRowHidden(row, true);
+    }
     list->setCurrentIndex(-1);
+}
+
+// Sets a list's position without running its handler.
+void quietlyChoose(QComboBox* list, int position)
+{
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(position);
 }
 } // namespace
 
 void ModelSelection::fillCarTypes()
 {
-    refill(m_form.ui.combo1, m_form.catalogue.carTypes());
+    refill(m_form.ui.combo1, m_form.catalogue.carTypeEntries());
 }
 
 void ModelSelection::fillEngineTypes(int carTypeIndex)
 {
-    refill(m_form.ui.combo2, m_form.catalogue.enginesOf(carTypeIndex));
+    refill(m_form.ui.combo2, m_form.catalogue.engineEntries(carTypeIndex));
+}
+
+void ModelSelection::refreshLists()
+{
+    // Positions never move when models are added, renamed or retired, so the chosen car type
+    // and engine stay chosen, and nothing that depends on them runs again.
+    QComboBox* types = m_form.ui.combo1;
+    QComboBox* engines = m_form.ui.combo2;
+    const int type = types->currentIndex();
+    const int engine = engines->currentIndex();
+    const QString typed = types->currentText();
+    fillCarTypes();
+    quietlyChoose(types, type);
+    if (type < 0) {
+        const QSignalBlocker quiet(types);
+        types->setEditText(typed);
+        return;
+    }
+    fillEngineTypes(type);
+    quietlyChoose(engines, engine);
 }
 
 void ModelSelection::selectItemTable(const QString& modelKey)

@@ -16,6 +16,8 @@ public:
     // Lists the engines of a car type; an index outside the car types leaves the list empty.
     // Runs no handler of the engine list.
     void fillEngineTypes(int carTypeIndex);
+    // Fills both lists anew after models changed, keeping what is chosen.
+    void refreshLists();
     // Loads the item table of a model key; an unknown key loads nothing and says nothing.
     void selectItemTable(const QString& modelKey);
 

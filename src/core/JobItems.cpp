@@ -1,5 +1,7 @@
 #include "JobItems.h"
 
+#include <algorithm>
+
 namespace JobItems {
 
 std::vector<JobItemLine> ofTicks(const ItemGrid& grid, const JobRecord& job)
@@ -20,6 +22,26 @@ std::vector<JobItemLine> ofTicks(const ItemGrid& grid, const JobRecord& job)
         lines.push_back(line);
     }
     return lines;
+}
+
+QString costLine(const JobItemLine& line)
+{
+    const QString caption = line.name.isEmpty()
+                                ? QString()
+                                : QString::number(line.itemNo) + QLatin1Char('.') + line.name;
+    return caption + QStringLiteral(">>") + line.quantity + QStringLiteral("x") + line.unitPrice +
+           QStringLiteral("=$") + line.amount;
+}
+
+QStringList reportLines(std::vector<JobItemLine> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const JobItemLine& a, const JobItemLine& b) {
+        return a.itemNo < b.itemNo;
+    });
+    QStringList report;
+    for (const JobItemLine& line : lines)
+        report << costLine(line);
+    return report;
 }
 
 } // namespace JobItems

@@ -175,7 +175,11 @@ void chooseTypedEntry(QComboBox* list)
     if (!edit)
         return;
     QObject::connect(edit, &QLineEdit::textEdited, list, [list, edit](const QString& typed) {
-        const int entry = list->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        int entry = list->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // A disabled entry is not there to be chosen.
+        if (entry >= 0 &&
+            !(list->model()->index(entry, list->modelColumn()).flags() & Qt::ItemIsEnabled))
+            entry = -1;
         if (entry == list->currentIndex())
             return;
         const int cursor = edit->cursorPosition();

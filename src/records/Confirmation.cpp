@@ -109,16 +109,18 @@ void Confirmation::findSameRecord()
     }
 }
 
-int Confirmation::buildRecordReport(bool check)
+int Confirmation::buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines)
 {
     // The report of the job the window shows, as captured, after what the report list holds.
     JobRecord job;
     m_recordForm.captureInto(job);
-    job[FieldSlots::TotalLine] = m_buffers.recordData[FieldSlots::TotalLine];
+    job[FieldSlots::TotalLine] = savedLines.empty() ? m_buffers.recordData[FieldSlots::TotalLine]
+                                                    : m_buffers.storedData[FieldSlots::TotalLine];
     const QString carType = m_form.ui.combo1->itemText(job.position(FieldSlots::CarType));
     const QString engine = m_form.ui.combo2->itemText(job.position(FieldSlots::EngineType));
-    m_form.ui.list2->addItems(RecordReport::compose(RecordReport::table(job, carType, engine),
-                                                    m_costSummary.itemLinesInOrder()));
+    m_form.ui.list2->addItems(RecordReport::compose(
+        RecordReport::table(job, carType, engine),
+        savedLines.empty() ? m_costSummary.itemLinesInOrder() : JobItems::reportLines(savedLines)));
     return check ? entryCheck() : NoItemTicked;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/JobItems.h"
 #include "form/RecordBuffers.h"
 #include "form/WindowContext.h"
 
@@ -21,8 +22,9 @@ public:
     // Keeps the pending job in NewData and lists it ("NEW_Data") with every equal stored record.
     void findSameRecord();
     // Adds the report of the window to the report list; with check, runs the entry check and
-    // returns its status, else returns NoItemTicked.
-    int buildRecordReport(bool check);
+    // returns its status, else returns NoItemTicked. A saved job shown with the item lines it
+    // was saved with reports those lines and its saved total, not today's prices.
+    int buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines = {});
     // Checks RecordData: the four key entries, then an item ticked. An accepted job opens the
     // save panel with the pending job chosen.
     int entryCheck();

@@ -128,18 +128,23 @@ void RecordRetrieval::getRecord(int index, bool fromSearch)
     }
     m_recordForm.captureRecord();
     m_buffers.shownJob = m_buffers.recordData;
-    m_confirmation.buildRecordReport(false);
-    if (fromSearch || m_buffers.sameRows[std::size_t(index)] != RecordBuffers::NewJobLine)
+    const bool stored =
+        fromSearch || m_buffers.sameRows[std::size_t(index)] != RecordBuffers::NewJobLine;
+    // A job saved with its item lines is reported with them; older jobs as today's prices give.
+    std::vector<JobItemLine> savedLines;
+    if (stored) {
+        const auto lines =
+            m_form.records.itemsOf(m_buffers.storedData[FieldSlots::Sequence].toLongLong());
+        if (lines)
+            savedLines = lines.value();
+    }
+    m_confirmation.buildRecordReport(false, savedLines);
+    if (!savedLines.empty())
         tellPricesSinceSaved();
 }
 
 void RecordRetrieval::tellPricesSinceSaved()
 {
-    // Only jobs saved with their item lines know what they cost then.
-    const qint64 sequence = m_buffers.storedData[FieldSlots::Sequence].toLongLong();
-    const auto lines = m_form.records.itemsOf(sequence);
-    if (!lines || lines.value().empty())
-        return;
     // Today's prices are the catalogue's as it is stored now, whatever the window loaded last.
     const JobRecord& job = m_buffers.recordData;
     const QString key =

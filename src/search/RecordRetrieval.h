@@ -29,6 +29,7 @@ public:
 private:
     bool fetchStored(qint64 sequence, const QString& line, QLabel* message);
     // Under the total of a retrieved job: what it was saved with, when today's prices differ.
+    // Only for a job saved with its item lines: those know what the job cost then.
     void tellPricesSinceSaved();
 
     WindowContext m_form;

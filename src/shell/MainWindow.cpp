@@ -120,8 +120,7 @@ CatalogueWindow& MainWindow::openCatalogue()
 
 void MainWindow::refreshModels()
 {
-    if (m_ui->combo1->currentIndex() < 0)
-        m_modelSelection->fillCarTypes();
+    m_modelSelection->refreshLists();
 }
 
 void MainWindow::createProcedures()

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 
 const QString CatalogueStore::ConflictText =
     QStringLiteral("The catalogue was changed by someone else since it was read");
@@ -257,12 +258,32 @@ Result<Model> modelById(DbSession& session, qint64 id)
 
 // The models of the lists. Without a file to read (none yet, or one that cannot be opened) the
 // lists show the fixed range, as they did before the range was kept in the file.
-Result<std::vector<Model>> listedModels(Database& database)
+Result<std::vector<Model>> listedModels(Database& database, bool withRetired = false)
 {
     const Result<DbSession*> connection = sessionOf(database);
     if (!connection)
         return Result<std::vector<Model>>::success(fixedRange());
-    return readModels(*connection.value(), false);
+    return readModels(*connection.value(), withRetired);
+}
+
+// The list entries of the models' car types (carType empty) or of one car type's engines.
+std::vector<CatalogueStore::ListEntry> entriesOf(const std::vector<Model>& models,
+                                                 const std::optional<QString>& carType)
+{
+    std::vector<CatalogueStore::ListEntry> entries;
+    for (const Model& model : models) {
+        if (carType && model.carType != *carType)
+            continue;
+        const QString& name = carType ? model.engine : model.carType;
+        auto known =
+            std::find_if(entries.begin(), entries.end(),
+                         [&](const CatalogueStore::ListEntry& e) { return e.name == name; });
+        if (known == entries.end())
+            entries.push_back({name, model.retired});
+        else
+            known->retired = known->retired && model.retired;
+    }
+    return entries;
 }
 
 } // namespace
@@ -309,9 +330,26 @@ QStringList CatalogueStore::enginesOf(int carTypeIndex) const
     return engines;
 }
 
+std::vector<CatalogueStore::ListEntry> CatalogueStore::carTypeEntries() const
+{
+    const Result<std::vector<Model>> all = listedModels(m_database, true);
+    return all ? entriesOf(all.value(), std::nullopt) : std::vector<ListEntry>();
+}
+
+std::vector<CatalogueStore::ListEntry> CatalogueStore::engineEntries(int carTypeIndex) const
+{
+    const Result<std::vector<Model>> all = listedModels(m_database, true);
+    if (!all)
+        return {};
+    const std::vector<ListEntry> types = entriesOf(all.value(), std::nullopt);
+    if (carTypeIndex < 0 || carTypeIndex >= int(types.size()))
+        return {};
+    return entriesOf(all.value(), types[std::size_t(carTypeIndex)].name);
+}
+
 std::optional<QString> CatalogueStore::itemTableFor(const QString& modelKey) const
 {
-    const Result<std::vector<Model>> listed = listedModels(m_database);
+    const Result<std::vector<Model>> listed = listedModels(m_database, true);
     if (!listed)
         return std::nullopt;
     for (const Model& model : listed.value()) {
@@ -501,6 +539,23 @@ Status CatalogueStore::renameModel(qint64 id, const QString& carType, const QStr
         return Status::success();
     if (const Status names = checkNewNames(session, carType, engine, id); !names)
         return names;
+    if (carType != model->carType) {
+        // Jobs store list positions: a model may take another car type name only where that
+        // moves no other entry of the lists.
+        const Result<std::vector<Model>> all = readModels(session, true);
+        if (!all)
+            return Status::failure(all.error());
+        for (const Model& other : all.value()) {
+            if (other.id == id)
+                continue;
+            if (other.carType == model->carType || other.carType == carType)
+                return Status::failure(
+                    QStringLiteral("%1 %2 cannot move to another car type: the saved jobs of "
+                                   "the models beside it would name the wrong model. Add a "
+                                   "model as a copy of it and retire this one instead")
+                        .arg(model->carType, model->engine));
+        }
+    }
     const QString table = ModelRange::itemTableOf(carType, engine);
     if (table.compare(model->itemTable, Qt::CaseInsensitive) != 0) {
         const Result<bool> exists = tableExists(session, table);

@@ -39,11 +39,27 @@ public:
         bool operator==(const Model&) const = default;
     };
 
+    // An entry of the car-type or engine list: retired when every model under it is.
+    struct ListEntry {
+        QString name;
+        bool retired = false;
+
+        bool operator==(const ListEntry&) const = default;
+    };
+
     explicit CatalogueStore(Database& database);
 
-    // Car types in list order, the engines of a car type, and the item table of a model key: of
-    // the models that are not retired, by position. Those of the fixed range while there is no
-    // file to open; empty when the file opens but its models cannot be read.
+    // The entries of the main window's lists, retired ones included: a job stores the positions
+    // of its car type and engine in these lists, so a retired model keeps its place (hidden in
+    // the lists) and the jobs saved with the models after it still name theirs. Models are only
+    // ever added after the others of their car type, so positions never move.
+    std::vector<ListEntry> carTypeEntries() const;
+    std::vector<ListEntry> engineEntries(int carTypeIndex) const;
+
+    // Car types in list order and the engines of a car type (an index into carTypes()), of the
+    // models that are not retired; and the item table of a model key, retired models included
+    // (their saved jobs still show). Those of the fixed range while there is no file to open;
+    // empty when the file opens but its models cannot be read.
     QStringList carTypes() const;
     QStringList enginesOf(int carTypeIndex) const;
     std::optional<QString> itemTableFor(const QString& modelKey) const;

@@ -244,9 +244,28 @@ void tst_CatalogueStore::renamedAndRetiredModels()
     QVERIFY(m_store->renameModel(e30.id, "E30", "M40").ok());
     QCOMPARE(m_store->carTypes(), ModelRange::carTypes());
 
+    // A model moving to another car type would move the list positions that saved jobs name.
+    const CatalogueStore::Model e32m30 = before[2];
+    const QByteArray unmoved = fingerprint(m_path);
+    for (const QString& carType : {QStringLiteral("E34"), QStringLiteral("E99")})
+        QVERIFY(m_store->renameModel(e32m30.id, carType, "M30")
+                    .error()
+                    .startsWith("E32 M30 cannot move to another car type"));
+    QVERIFY(!m_store->renameModel(e28.id, "E30", "M20").ok());
+    QCOMPARE(fingerprint(m_path), unmoved);
+
     QVERIFY(m_store->retireModel(e28.id).ok());
     QCOMPARE(m_store->carTypes(), (QStringList{"E30", "E32", "E34"}));
-    QCOMPARE(m_store->itemTableFor("E28M20"), std::nullopt);
+    // The lists keep the retired model's place, so saved jobs still name their models; its
+    // item table is still found for them.
+    using Entry = CatalogueStore::ListEntry;
+    const std::vector<Entry> types = m_store->carTypeEntries();
+    QCOMPARE(types.size(), size_t(4));
+    QCOMPARE(types.front(), (Entry{"E28", true}));
+    QCOMPARE(types[2], (Entry{"E32", false}));
+    QCOMPARE(m_store->engineEntries(0), (std::vector<Entry>{{"M20", true}}));
+    QCOMPARE(m_store->engineEntries(3), (std::vector<Entry>{{"M21", false}}));
+    QCOMPARE(m_store->itemTableFor("E28M20"), std::optional<QString>("E28M20_ENG"));
     const Models all = m_store->models(true).value();
     QCOMPARE(all.size(), size_t(7));
     QVERIFY(all.front().retired);

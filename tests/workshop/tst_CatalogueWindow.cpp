@@ -7,9 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 QModelIndex cell(CatalogueWindow& window, int row, int column)
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void changeByAnotherSeatIsAConflict();
     void newModelAppearsInTheMainWindowsLists();
     void jobSavedBeforeAPriceChangeKeepsItsPrices();
+    void retiredModelsLeaveTheListsButTheirPlaces();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -151,6 +155,8 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
     shop.window->modes().showWorkFrames(1);
     shop.enterJob();
     shop.control<QAbstractButton>("Command1")->click();
+    const QStringList confirmedLines =
+        linesOf(shop.control<QListWidget>("List2")).filter(QStringLiteral(">>"));
     shop.services.messages.setNextAnswer(true);
     shop.control<QAbstractButton>("CmdSaveNew")->click();
     QCOMPARE(shop.storedCount(), 1);
@@ -161,6 +167,21 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
     QCOMPARE(kept[1].itemNo, 5);
     const QString savedTotal = shop.stored(1)[FieldSlots::TotalLine].value_or(QString());
     QCOMPARE(savedTotal, QStringLiteral("TOTAL:145x1.2=$174"));
+    // Its report as retrieved at the prices it was saved with: the same from the kept lines as
+    // from the window's cost list.
+    const auto reportOfTheSavedJob = [&shop] {
+        shop.control<QAbstractButton>("OptionShow")->click();
+        shop.control<QAbstractButton>("CmdShowall")->click();
+        ControlEvents::selectRow(shop.control<QListWidget>("List4"), -1);
+        ControlEvents::selectRow(shop.control<QListWidget>("List4"), 0);
+        return linesOf(shop.control<QListWidget>("List2"));
+    };
+    const QStringList reportBefore = reportOfTheSavedJob();
+    const QStringList keptLines = reportBefore.filter(QStringLiteral(">>"));
+    QCOMPARE(keptLines,
+             (QStringList{"3.Oil filter>>1x45=$45", "5.Oil service wage>>1.25x80=$100"}));
+    QCOMPARE(confirmedLines.mid(0, keptLines.size()), keptLines);
+    QVERIFY(!shop.control<QLabel>("LabelTotal")->text().contains(QLatin1String("Saved with")));
 
     // The oil filter costs more now.
     CatalogueWindow& window = shop.window->openCatalogue();
@@ -168,10 +189,8 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
     window.items().setData(cell(window, 2, CatalogueItemModel::UnitPrice), "55", Qt::EditRole);
     QVERIFY(window.save());
 
-    // Retrieved, the job says both.
-    shop.control<QAbstractButton>("OptionShow")->click();
-    shop.control<QAbstractButton>("CmdShowall")->click();
-    ControlEvents::selectRow(shop.control<QListWidget>("List4"), 0);
+    // Retrieved, the job says both, and its report shows the lines and total it was saved with.
+    QCOMPARE(reportOfTheSavedJob(), reportBefore);
     const QString total = shop.control<QLabel>("LabelTotal")->text();
     QVERIFY2(total.contains(QStringLiteral("Saved with a total of TOTAL:145x1.2=$174; at today's "
                                            "prices TOTAL:155x1.2=$186")),
@@ -182,3 +201,50 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
 
 QTEST_MAIN(tst_CatalogueWindow)
 #include "tst_CatalogueWindow.moc"
+
+void tst_CatalogueWindow::retiredModelsLeaveTheListsButTheirPlaces()
+{
+    TestWorkshop& shop = *m_shop;
+    // A job of E32 M60_1, saved while every model is in the lists.
+    shop.window->modes().showWorkFrames(1);
+    shop.enterJob();
+    shop.control<QAbstractButton>("Command1")->click();
+    shop.services.messages.setNextAnswer(true);
+    shop.control<QAbstractButton>("CmdSaveNew")->click();
+    QCOMPARE(shop.storedCount(), 1);
+
+    // The car type before it and the engine before it retire, while a model is chosen.
+    CatalogueWindow& window = shop.window->openCatalogue();
+    for (const char* table : {"E28M20_ENG", "E32M30_ENG"}) {
+        QVERIFY(window.showModel(QString::fromLatin1(table)));
+        shop.services.messages.setNextAnswer(true);
+        window.retireModel();
+    }
+    auto* carTypes = shop.control<QComboBox>("Combo1");
+    auto* engines = shop.control<QComboBox>("Combo2");
+    QCOMPARE(carTypes->currentText(), QStringLiteral("E32"));
+    QCOMPARE(engines->currentText(), QStringLiteral("M60_1"));
+    auto* typeView = qobject_cast<QListView*>(carTypes->view());
+    QVERIFY(typeView->isRowHidden(0));
+    QVERIFY(!typeView->isRowHidden(1));
+    QVERIFY(qobject_cast<QListView*>(engines->view())->isRowHidden(0));
+
+    // Typed, a retired car type chooses nothing.
+    carTypes->lineEdit()->clear();
+    QTest::keyClicks(carTypes->lineEdit(), QStringLiteral("E28"));
+    QCOMPARE(carTypes->currentIndex(), -1);
+    carTypes->lineEdit()->clear();
+    QTest::keyClicks(carTypes->lineEdit(), QStringLiteral("E30"));
+    QCOMPARE(carTypes->currentIndex(), 1);
+
+    // The saved job still names its model and shows its items.
+    shop.control<QAbstractButton>("OptionShow")->click();
+    shop.control<QAbstractButton>("CmdShowall")->click();
+    ControlEvents::selectRow(shop.control<QListWidget>("List4"), 0);
+    QCOMPARE(carTypes->currentText(), QStringLiteral("E32"));
+    QCOMPARE(engines->currentText(), QStringLiteral("M60_1"));
+    QVERIFY(shop.control<QCheckBox>("Check3")->isChecked());
+    QCOMPARE(shop.control<QCheckBox>("Check3")->text(), QStringLiteral("3.Oil filter"));
+    QVERIFY(linesOf(shop.control<QListWidget>("List2"))
+                .contains(QStringLiteral("3.Oil filter>>1x45=$45")));
+}
