@@ -26,20 +26,24 @@ QPushButton* button(const QString& caption, QWidget* parent, QBoxLayout* row)
     return pushButton;
 }
 
-QString changeLines(const PriceChanges& changes)
+// The rows of a preview: each price that changes, then each line that matches no item.
+QList<QStringList> changeRows(const PriceChanges& changes)
 {
-    QStringList lines;
+    QList<QStringList> rows;
     for (const PriceChange& change : changes.changes)
-        lines << QStringLiteral("%1 item %2 \"%3\": %4 -> %5")
-                     .arg(change.table)
-                     .arg(change.itemNo)
-                     .arg(change.name, change.oldPrice, change.newPrice);
+        rows << QStringList{change.table, QString::number(change.itemNo), change.name,
+                            change.oldPrice, change.newPrice};
     for (const SupplierLine& unmatched : changes.unmatched)
-        lines << QStringLiteral("line %1, part number %2: matches no item")
-                     .arg(unmatched.line)
-                     .arg(unmatched.partNumber);
-    return lines.join(QStringLiteral("\r\n"));
+        rows << QStringList{
+            QStringLiteral("(no item)"), QStringLiteral("line %1").arg(unmatched.line),
+            QStringLiteral("part number %1 matches no item").arg(unmatched.partNumber), QString(),
+            unmatched.unitPrice};
+    return rows;
 }
+
+const QStringList PreviewHeaders{QStringLiteral("Model table"), QStringLiteral("Item"),
+                                 QStringLiteral("Name"), QStringLiteral("Old price"),
+                                 QStringLiteral("New price")};
 } // namespace
 
 CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, QWidget* parent)
@@ -63,8 +67,10 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
             [this] { addModel(); });
     connect(button(QStringLiteral("Rename model…"), this, modelRow), &QPushButton::clicked, this,
             [this] { renameModel(); });
-    connect(button(QStringLiteral("Retire model"), this, modelRow), &QPushButton::clicked, this,
-            [this] { retireModel(); });
+    m_retire = button(QStringLiteral("Retire model"), this, modelRow);
+    connect(m_retire, &QPushButton::clicked, this, [this] { retireModel(); });
+    m_restore = button(QStringLiteral("Restore model"), this, modelRow);
+    connect(m_restore, &QPushButton::clicked, this, [this] { restoreModel(); });
     layout->addLayout(modelRow);
 
     m_view = new QTableView(this);
@@ -163,6 +169,25 @@ void CatalogueWindow::modelChosen()
     }
     m_table = table;
     discard();
+    updateModelButtons();
+}
+
+std::optional<CatalogueStore::Model> CatalogueWindow::shownModel() const
+{
+    const Result<std::vector<CatalogueStore::Model>> models = m_catalogue.models(true);
+    if (!models || m_table.isEmpty())
+        return std::nullopt;
+    for (const CatalogueStore::Model& model : models.value())
+        if (model.itemTable == m_table && model.id != 0)
+            return model;
+    return std::nullopt;
+}
+
+void CatalogueWindow::updateModelButtons()
+{
+    const std::optional<CatalogueStore::Model> model = shownModel();
+    m_retire->setEnabled(model && !model->retired);
+    m_restore->setEnabled(model && model->retired);
 }
 
 bool CatalogueWindow::showModel(const QString& itemTable)
@@ -310,27 +335,38 @@ void CatalogueWindow::renameModel()
 
 void CatalogueWindow::retireModel()
 {
-    const Result<std::vector<CatalogueStore::Model>> models = m_catalogue.models(true);
-    if (!models || m_table.isEmpty())
+    const std::optional<CatalogueStore::Model> model = shownModel();
+    if (!model || model->retired)
         return;
-    for (const CatalogueStore::Model& model : models.value()) {
-        if (model.itemTable != m_table || model.retired)
-            continue;
-        if (!m_services.messages.askYesNo(
-                QStringLiteral("Retire %1 %2? It leaves the lists of the main window; its "
-                               "stored jobs still show.")
-                    .arg(model.carType, model.engine),
-                this))
-            return;
-        const Status retired = m_catalogue.retireModel(model.id);
-        if (!retired)
-            m_services.messages.inform(
-                QStringLiteral("The model was NOT retired: %1.").arg(retired.error()), this);
-        fillModels(m_table);
-        if (m_modelsChanged)
-            m_modelsChanged();
+    if (!m_services.messages.askYesNo(
+            QStringLiteral("Retire %1 %2? It leaves the lists of the main window; its stored "
+                           "jobs still show.")
+                .arg(model->carType, model->engine),
+            this))
         return;
-    }
+    const Status retired = m_catalogue.retireModel(model->id);
+    if (!retired)
+        m_services.messages.inform(
+            QStringLiteral("The model was NOT retired: %1.").arg(retired.error()), this);
+    fillModels(m_table);
+    updateModelButtons();
+    if (m_modelsChanged)
+        m_modelsChanged();
+}
+
+void CatalogueWindow::restoreModel()
+{
+    const std::optional<CatalogueStore::Model> model = shownModel();
+    if (!model || !model->retired)
+        return;
+    const Status restored = m_catalogue.restoreModel(model->id);
+    if (!restored)
+        m_services.messages.inform(
+            QStringLiteral("The model was NOT restored: %1.").arg(restored.error()), this);
+    fillModels(m_table);
+    updateModelButtons();
+    if (m_modelsChanged)
+        m_modelsChanged();
 }
 
 QString CatalogueWindow::tableScope(const QString& question)
@@ -341,29 +377,35 @@ QString CatalogueWindow::tableScope(const QString& question)
                                                                                     : QString();
 }
 
-void CatalogueWindow::previewAndApply(const Result<PriceChanges>& changes, const QString& what)
+void CatalogueWindow::previewAndApply(const Result<PriceChanges>& changes, const QString& what,
+                                      const QString& note)
 {
     if (!changes) {
         m_services.messages.inform(
             QStringLiteral("%1 cannot be prepared: %2.").arg(what, changes.error()), this);
         return;
     }
-    if (changes.value().changes.empty()) {
-        m_lastPreview = changeLines(changes.value());
-        m_services.messages.inform(
-            QStringLiteral("%1 changes no price.\r\n%2").arg(what, m_lastPreview), this);
+    const PriceChanges& preview = changes.value();
+    const QList<QStringList> rows = changeRows(preview);
+    QString text =
+        preview.changes.empty()
+            ? QStringLiteral("%1 changes no price.").arg(what)
+            : QStringLiteral("%1: %2 prices change.").arg(what).arg(preview.changes.size());
+    if (!preview.unmatched.empty())
+        text += QStringLiteral(" %1 lines match no item.").arg(preview.unmatched.size());
+    if (!note.isEmpty())
+        text += QLatin1Char(' ') + note;
+    if (preview.changes.empty()) {
+        m_services.dialogs.reviewTable(windowTitle(), text, PreviewHeaders, rows,
+                                       QStringLiteral("OK"), this);
         return;
     }
-    m_lastPreview = changeLines(changes.value());
     if (!leaveEdits())
         return;
-    if (!m_services.messages.askYesNo(QStringLiteral("%1: %2 prices change.\r\n%3\r\nApply?")
-                                          .arg(what)
-                                          .arg(changes.value().changes.size())
-                                          .arg(m_lastPreview),
-                                      this))
+    if (!m_services.dialogs.reviewTable(windowTitle(), text + QStringLiteral(" Apply them?"),
+                                        PreviewHeaders, rows, QStringLiteral("&Apply"), this))
         return;
-    const Status applied = m_catalogue.applyPriceChanges(changes.value());
+    const Status applied = m_catalogue.applyPriceChanges(preview);
     if (!applied) {
         m_services.messages.inform(
             QStringLiteral("%1 was NOT applied: %2.").arg(what, applied.error()), this);
@@ -371,7 +413,8 @@ void CatalogueWindow::previewAndApply(const Result<PriceChanges>& changes, const
     }
     m_items->setModified(false);
     discard();
-    m_status->setText(QStringLiteral("%1 applied.").arg(what));
+    m_status->setText(
+        QStringLiteral("%1 applied: %2 prices changed.").arg(what).arg(preview.changes.size()));
 }
 
 void CatalogueWindow::setLabourRate()
@@ -446,8 +489,13 @@ void CatalogueWindow::importPriceList()
                 this))
             return;
     }
+    const QString format =
+        QStringLiteral("Read with \"%1\" between the columns and \"%2\" as the decimal mark.")
+            .arg(list.separator == QLatin1Char('\t') ? QStringLiteral("tab")
+                                                     : QString(list.separator),
+                 QString(list.decimalMark));
     previewAndApply(m_catalogue.previewPriceList(list.lines),
-                    QStringLiteral("The supplier price list"));
+                    QStringLiteral("The supplier price list"), format);
 }
 
 void CatalogueWindow::exportCatalogue()

@@ -35,6 +35,8 @@ public:
     void addModel();
     void renameModel();
     void retireModel();
+    // Brings the shown retired model back into the main window's lists.
+    void restoreModel();
     void setLabourRate();
     void changePricesByPercentage();
     void importPriceList();
@@ -43,9 +45,6 @@ public:
     // Called after models were added, renamed or retired.
     void setModelsChanged(std::function<void()> changed) { m_modelsChanged = std::move(changed); }
 
-    // The text of the last preview shown (for the operator's decision and for tests).
-    QString lastPreview() const { return m_lastPreview; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -53,8 +52,13 @@ private:
     void fillModels(const QString& select);
     void modelChosen();
     bool leaveEdits();
-    // Shows what would change and applies it when the operator agrees.
-    void previewAndApply(const Result<PriceChanges>& changes, const QString& what);
+    // Shows what would change and applies it when the operator agrees; note adds to the text.
+    void previewAndApply(const Result<PriceChanges>& changes, const QString& what,
+                         const QString& note = QString());
+    // The shown model as stored, if it is one.
+    std::optional<CatalogueStore::Model> shownModel() const;
+    // Retire for a model in the lists, Restore for a retired one.
+    void updateModelButtons();
     QString tableScope(const QString& question);
 
     Services& m_services;
@@ -65,7 +69,8 @@ private:
     QLabel* m_status;
     QString m_table;
     QString m_version;
-    QString m_lastPreview;
+    QPushButton* m_retire = nullptr;
+    QPushButton* m_restore = nullptr;
     bool m_filling = false;
     std::function<void()> m_modelsChanged;
 };

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -34,6 +35,9 @@ private Q_SLOTS:
     void newModelAppearsInTheMainWindowsLists();
     void jobSavedBeforeAPriceChangeKeepsItsPrices();
     void retiredModelsLeaveTheListsButTheirPlaces();
+    void supplierPriceListThroughTheWindow();
+    void unreadablePriceListsChangeNothing_data();
+    void unreadablePriceListsChangeNothing();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -247,4 +251,98 @@ void tst_CatalogueWindow::retiredModelsLeaveTheListsButTheirPlaces()
     QCOMPARE(shop.control<QCheckBox>("Check3")->text(), QStringLiteral("3.Oil filter"));
     QVERIFY(linesOf(shop.control<QListWidget>("List2"))
                 .contains(QStringLiteral("3.Oil filter>>1x45=$45")));
+
+    // Restored, the car type is back in its place.
+    QVERIFY(window.showModel(QStringLiteral("E28M20_ENG")));
+    window.restoreModel();
+    QVERIFY(!typeView->isRowHidden(0));
+    QCOMPARE(entriesOf(carTypes).first(), QStringLiteral("E28"));
+}
+
+namespace {
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString unitPriceOf(TestWorkshop& shop, const QString& table, int row)
+{
+    return shop.stores->catalogue().readItems(table).value().items[std::size_t(row)].unitPrice;
+}
+} // namespace
+
+void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
+{
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+
+    // Exported, the model's items read back as a price list change nothing.
+    const QString exported = shop.dir.filePath(QStringLiteral("export.csv"));
+    shop.services.dialogs.setNextFileToSave(exported);
+    window.exportCatalogue();
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(written.contains("GX-3,45,Oil filter"));
+    shop.services.dialogs.setNextFileToOpen(exported);
+    window.importPriceList();
+    QVERIFY(shop.services.dialogs.lastReviewText().startsWith(
+        QStringLiteral("The supplier price list changes no price.")));
+
+    // A supplier's list with ";" and decimal commas, a byte order mark, a line that cannot be
+    // read and a part number no item has.
+    const QString list = shop.dir.filePath(QStringLiteral("supplier.csv"));
+    QVERIFY(writeFile(list, "\xEF\xBB\xBFpart;price;name\nGX-3;47,50;Oil filter\n"
+                            "GX-4;abc;Spark plug\nZZ-9;12,00;Wiper\n"));
+    const QByteArray before = fingerprint(shop.databasePath());
+    shop.services.messages.setNextAnswer(true); // use the lines that can be read
+    shop.services.dialogs.setNextReview(false); // then cancel the preview
+    shop.services.dialogs.setNextFileToOpen(list);
+    window.importPriceList();
+    QVERIFY(shop.services.messages.questions().last().contains(QLatin1String("line 3")));
+    const QList<QStringList> rows = shop.services.dialogs.lastReviewRows();
+    QVERIFY2(rows.contains(QStringList({"E32M60_1_ENG", "3", "Oil filter", "45", "47.50"})),
+             qPrintable(rows.value(0).join("|")));
+    QVERIFY(rows.last().at(2).contains(QLatin1String("ZZ-9 matches no item")));
+    QVERIFY(shop.services.dialogs.lastReviewText().contains(QLatin1String("\";\" between")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+
+    shop.services.messages.setNextAnswer(true);
+    shop.services.dialogs.setNextReview(true);
+    shop.services.dialogs.setNextFileToOpen(list);
+    window.importPriceList();
+    QCOMPARE(unitPriceOf(shop, QStringLiteral("E32M60_1_ENG"), 2), QStringLiteral("47.50"));
+    QCOMPARE(window.items()
+                 .data(cell(window, 2, CatalogueItemModel::UnitPrice), Qt::DisplayRole)
+                 .toString(),
+             QStringLiteral("47.50"));
+}
+
+void tst_CatalogueWindow::unreadablePriceListsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QByteArray() << "Nothing can be read";
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02PK\x03\x04", 8) << "Nothing can be read";
+    QTest::newRow("no line readable") << QByteArray("GX-3;abc\nGX-4;\n") << "Nothing can be read";
+}
+
+void tst_CatalogueWindow::unreadablePriceListsChangeNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    const QString list = shop.dir.filePath(QStringLiteral("supplier.csv"));
+    QVERIFY(writeFile(list, bytes));
+    const QByteArray before = fingerprint(shop.databasePath());
+    const int reviews = shop.services.dialogs.reviewsShown();
+    shop.services.dialogs.setNextFileToOpen(list);
+    window.importPriceList();
+    QVERIFY2(shop.services.messages.notices().last().contains(message),
+             qPrintable(shop.services.messages.notices().last()));
+    QCOMPARE(shop.services.dialogs.reviewsShown(), reviews);
+    QCOMPARE(fingerprint(shop.databasePath()), before);
 }
