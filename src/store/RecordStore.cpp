@@ -524,6 +524,34 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence
     return R::success(std::move(jobs));
 }
 
+Result<std::vector<RecordRow>> RecordStore::jobsOfCustomer(const QString& customerName,
+                                                           const QString& telephone) const
+{
+    using R = Result<std::vector<RecordRow>>;
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const QStringList& column = opened.value().columns;
+    // The telephone has an index of its own.
+    const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of customer"), [&] {
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
+            .arg(rowColumns(column), session.quotedTable(TableName),
+                 column.at(FieldSlots::Telephone), column.at(FieldSlots::CustomerName),
+                 column.at(0));
+    });
+    if (!query)
+        return R::failure(session.error());
+    query->bindValue(0, nonNullText(telephone));
+    query->bindValue(1, nonNullText(customerName));
+    if (!session.exec(*query))
+        return R::failure(session.error());
+    std::vector<RecordRow> jobs;
+    while (query->next())
+        jobs.push_back(rowFrom(*query));
+    return R::success(std::move(jobs));
+}
+
 Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow& job)>& visit) const
 {
     using R = Result<qint64>;

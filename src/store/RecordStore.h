@@ -86,6 +86,9 @@ public:
     Result<QString> nextFileNumber() const;
     // Every stored job of a licence (exactly as stored), in table order.
     Result<std::vector<RecordRow>> jobsOfLicence(const QString& licence) const;
+    // Every stored job of a customer: name and telephone exactly as stored, in table order.
+    Result<std::vector<RecordRow>> jobsOfCustomer(const QString& customerName,
+                                                  const QString& telephone) const;
     // Hands every stored job to the visitor in table order, one at a time, without holding them
     // all in memory; the visitor returns false to stop. The number of jobs handed over.
     Result<qint64> forEachJob(const std::function<bool(const RecordRow& job)>& visit) const;

@@ -153,9 +153,17 @@ void tst_RecordStore::jobsOfALicenceAndEveryJobInTurn()
         RecordRow row;
         row[FieldSlots::Licence] = licences[n];
         row[FieldSlots::Distance] = QStringLiteral("%1KM").arg(1000 * (n + 1));
+        row[FieldSlots::CustomerName] =
+            n == 1 ? QStringLiteral("Bo Chan") : QStringLiteral("Ann Lee");
+        row[FieldSlots::Telephone] =
+            n == 4 ? QStringLiteral("555-0202") : QStringLiteral("555-0101");
         QVERIFY(records.append(row).ok());
     }
     QCOMPARE(records.nextFileNumber().value(), QStringLiteral("F0007"));
+    // A customer is a name and a telephone, both exactly.
+    QCOMPARE(records.jobsOfCustomer("Ann Lee", "555-0101").value().size(), size_t(4));
+    QCOMPARE(records.jobsOfCustomer("Ann Lee", "555-0202").value().size(), size_t(1));
+    QVERIFY(records.jobsOfCustomer("ann lee", "555-0101").value().empty());
 
     // Exactly that licence, in table order.
     const std::vector<RecordRow> jobs = records.jobsOfLicence("ABC_1").value();

@@ -1,0 +1,79 @@
+#include "VehicleHistory.h"
+
+#include "FieldTable.h"
+#include "JobFacts.h"
+
+#include <algorithm>
+
+namespace VehicleHistory {
+
+QString shownTotal(const QString& totalLine)
+{
+    const qsizetype mark = totalLine.lastIndexOf(QStringLiteral("=$"));
+    return mark < 0 ? QString() : totalLine.mid(mark + 2).trimmed();
+}
+
+namespace {
+HistoryVisit visitOf(const StoredJob& job, const ItemNameOf& itemName)
+{
+    using namespace FieldSlots;
+    const JobRecord& r = job.record;
+    HistoryVisit visit;
+    visit.sequence = r[Sequence].toLongLong();
+    visit.licence = r[Licence];
+    visit.customer = r[CustomerName];
+    visit.telephone = r[Telephone];
+    visit.date = r[RecordDate];
+    visit.time = r[RecordTime];
+    visit.fileNumber = r[FileNumber];
+    visit.distance = r[Distance];
+    visit.day = JobFacts::recordDate(r[RecordDate]);
+    visit.km = JobFacts::distanceKm(r[Distance]);
+    visit.service = JobFacts::serviceName(JobFacts::serviceType(r));
+    visit.total = shownTotal(r[TotalLine]);
+    visit.totalAmount = JobFacts::factoredTotal(r[TotalLine]);
+    if (!job.lines.empty()) {
+        visit.keptLines = true;
+        for (const JobItemLine& line : job.lines)
+            visit.items << QString::number(line.itemNo) + QLatin1Char('.') + line.name;
+    } else {
+        for (int box = FirstItem; box <= LastItem; ++box) {
+            if (!r.isTicked(box))
+                continue;
+            const QString name = itemName ? itemName(r, box) : QString();
+            visit.items << (name.isEmpty() ? QStringLiteral("item %1").arg(box)
+                                           : QString::number(box) + QLatin1Char('.') + name);
+        }
+    }
+    return visit;
+}
+} // namespace
+
+std::vector<HistoryVisit> visits(const std::vector<StoredJob>& jobs, const ItemNameOf& itemName)
+{
+    std::vector<HistoryVisit> result;
+    result.reserve(jobs.size());
+    for (const StoredJob& job : jobs)
+        result.push_back(visitOf(job, itemName));
+    std::stable_sort(result.begin(), result.end(),
+                     [](const HistoryVisit& a, const HistoryVisit& b) {
+                         if (a.day.has_value() != b.day.has_value())
+                             return a.day.has_value(); // dated visits first
+                         if (a.day && *a.day != *b.day)
+                             return *a.day > *b.day;
+                         return a.sequence > b.sequence;
+                     });
+    // Oldest to newest, each distance against the last one known before it; a visit whose date
+    // cannot be read has no place in that order.
+    std::optional<qint64> before;
+    for (auto visit = result.rbegin(); visit != result.rend(); ++visit) {
+        if (!visit->km || !visit->day)
+            continue;
+        if (before)
+            visit->drivenSince = *visit->km - *before;
+        before = visit->km;
+    }
+    return result;
+}
+
+} // namespace VehicleHistory

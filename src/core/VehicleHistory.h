@@ -1,0 +1,52 @@
+#pragma once
+
+#include "JobItems.h"
+#include "JobRecord.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One visit of a vehicle: a stored job as the history shows it.
+struct HistoryVisit {
+    qint64 sequence = 0;
+    QString licence;
+    QString customer;
+    QString telephone;
+    QString date; // as stored
+    QString time;
+    QString fileNumber;
+    QString distance;
+    std::optional<QDate> day;          // the date read back, when it can be
+    std::optional<qint64> km;          // the distance read back
+    std::optional<qint64> drivenSince; // kilometres since the visit before, where both are known
+    QString service;
+    QStringList items;      // "n.name" of each item line
+    bool keptLines = false; // items from the lines saved with the job, else from its ticks
+    QString total;          // the factored total as stored, "1,062"; empty when none
+    std::optional<qint64> totalAmount;
+};
+
+// A stored job and the item lines kept with it (none for jobs saved before lines were kept).
+struct StoredJob {
+    JobRecord record;
+    std::vector<JobItemLine> lines;
+};
+
+namespace VehicleHistory {
+
+// The name of a ticked box of a job without kept lines (from today's catalogue of its model);
+// empty when it cannot be told.
+using ItemNameOf = std::function<QString(const JobRecord& job, int box)>;
+
+// The visits of the given jobs, newest first: by record date, then by sequence number (the order
+// of saving); jobs whose date cannot be read come last, by sequence number. Each visit with a
+// readable distance and date is given the kilometres driven since the nearest older such visit.
+std::vector<HistoryVisit> visits(const std::vector<StoredJob>& jobs, const ItemNameOf& itemName);
+
+// The stored text after "=$" of a total line: the factored total as the job showed it.
+QString shownTotal(const QString& totalLine);
+
+} // namespace VehicleHistory
