@@ -1,9 +1,15 @@
 #include "Printer.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QTextDocument>
 #include <algorithm>
+#include <cstdio>
 
 Printer::Printer() = default;
 
@@ -268,6 +274,96 @@ bool Printer::endDocument(QString* error, const QString& documentName)
     if (!painter.end()) {
         if (error)
             *error = QStringLiteral("The print job could not be completed.");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// Lays the document out on the device's pages and paints them, each with its header and page
+// number; the number of pages, or 0 when the device takes no painter.
+int paintPages(QPrinter& device, QTextDocument& document, const QString& header)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    const QRectF page = device.pageLayout().paintRectPixels(device.resolution());
+    QFont small = document.defaultFont();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.85));
+    const QFontMetricsF metrics(small, &device);
+    const qreal band = metrics.lineSpacing() * 2;
+    document.documentLayout()->setPaintDevice(&device);
+    document.setPageSize(QSizeF(page.width(), page.height() - 2 * band));
+    const int pages = std::max(1, document.pageCount());
+    const qreal bodyHeight = page.height() - 2 * band;
+    for (int n = 0; n < pages; ++n) {
+        if (n > 0)
+            device.newPage();
+        painter.setFont(small);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, 0, page.width(), metrics.lineSpacing()),
+                         Qt::AlignLeft | Qt::AlignTop, header);
+        painter.drawText(
+            QRectF(0, page.height() - metrics.lineSpacing(), page.width(), metrics.lineSpacing()),
+            Qt::AlignHCenter | Qt::AlignBottom,
+            QStringLiteral("Page %1 of %2").arg(n + 1).arg(pages));
+        painter.save();
+        painter.translate(0, band - n * bodyHeight);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, n * bodyHeight, page.width(), bodyHeight);
+        painter.setClipRect(context.clip);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end() ? pages : 0;
+}
+} // namespace
+
+bool Printer::printDocument(QTextDocument& document, const QString& header, QString* error,
+                            const QString& documentName, const QString& pdfFile)
+{
+    m_lastPages = 0;
+    m_lastLines.clear();
+    if (!pdfFile.isEmpty()) {
+        const QFileInfo target(pdfFile);
+        const QString partial =
+            QDir(target.absolutePath()).filePath(QStringLiteral(".%1.part").arg(target.fileName()));
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(partial);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setDocName(documentName);
+        pdf.setCreator(QStringLiteral("Garvex"));
+        const int pages = paintPages(pdf, document, header);
+        // rename() puts the complete file in place in one step, over an older one.
+        if (pages == 0 ||
+            std::rename(QFile::encodeName(partial).constData(),
+                        QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+            QFile::remove(partial);
+            if (error)
+                *error = QStringLiteral("The file \"%1\" cannot be written.")
+                             .arg(QDir::toNativeSeparators(pdfFile));
+            return false;
+        }
+        m_lastPages = pages;
+        m_lastOutputFile = target.absoluteFilePath();
+        return true;
+    }
+    if (m_pdfPath.isEmpty() && m_chosenFile.isEmpty() && !hasPrinter()) {
+        if (error)
+            *error = QStringLiteral("No printer is installed.");
+        return false;
+    }
+    prepareOutput();
+    device().setDocName(documentName);
+    m_lastPages = paintPages(device(), document, header);
+    if (m_lastPages == 0) {
+        if (error)
+            *error =
+                m_lastOutputFile.isEmpty()
+                    ? QStringLiteral("The printer \"%1\" did not accept the document.")
+                          .arg(m_current)
+                    : QStringLiteral("The file \"%1\" cannot be written.").arg(m_lastOutputFile);
         return false;
     }
     return true;

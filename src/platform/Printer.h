@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
+
+class QTextDocument;
 #include <memory>
 #include <optional>
 
@@ -75,6 +77,13 @@ public:
     // name the print queue shows). False with a reason on failure.
     bool endDocument(QString* error = nullptr, const QString& documentName = QString());
     int pagesOfLastDocument() const { return m_lastPages; }
+
+    // Prints a laid-out document (rich text) on pages of the current printer, with the header
+    // text at the top of every page and "Page n of m" at its foot. With pdfFile, the document is
+    // written as a PDF file there instead: first under a name of its own beside it, put in place
+    // only when complete. False with a reason on failure.
+    bool printDocument(QTextDocument& document, const QString& header, QString* error = nullptr,
+                       const QString& documentName = QString(), const QString& pdfFile = QString());
     // The lines of the last document handed over.
     const QStringList& linesOfLastDocument() const { return m_lastLines; }
 

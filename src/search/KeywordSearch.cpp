@@ -71,6 +71,20 @@ void KeywordSearch::clearResults()
     m_buffers.foundRows.clear();
 }
 
+void KeywordSearch::showJobs(const std::vector<FoundRecord>& jobs, int chosen)
+{
+    clearResults();
+    showResults(jobs,
+                QStringLiteral("DataBase have SameRecord:(%1)\r\nWhich Record you want to "
+                               "Choice?"),
+                QStringLiteral("Data Not Find"));
+    // The show mode; switching to it runs its handler, which keeps the listed jobs.
+    m_form.ui.optionShow->setChecked(true);
+    m_form.ui.labelNum2->setText(QStringLiteral("ShowData_mode"));
+    if (chosen >= 0 && chosen < int(jobs.size()))
+        ControlEvents::selectRow(m_form.ui.list4, chosen);
+}
+
 void KeywordSearch::searchRecords(bool keywords)
 {
     clearResults();

@@ -24,6 +24,9 @@ public:
     void cmdShowallClick();
     // Empties the result list and its mirror, and forgets the rows behind their lines.
     void clearResults();
+    // Lists the given jobs as found records (a vehicle's history, say) on the GET panel, in
+    // the show mode, and retrieves the chosen one as a click on its line does.
+    void showJobs(const std::vector<struct FoundRecord>& jobs, int chosen);
 
     // Combination group 1 ("AND", "OR", "NONE") and group 2 ("AND", "OR").
     void options1Click();

@@ -25,6 +25,7 @@
 #include "store/RecordStore.h"
 #include "store/WorkshopStores.h"
 #include "workshop/CatalogueWindow.h"
+#include "workshop/HistoryWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -102,6 +103,9 @@ void MainWindow::buildWorkshopMenu()
     QAction* catalogue = workshop->addAction(QStringLiteral("&Catalogue and prices…"));
     catalogue->setObjectName(QStringLiteral("menCatalogue"));
     connect(catalogue, &QAction::triggered, this, [this] { openCatalogue(); });
+    QAction* history = workshop->addAction(QStringLiteral("Vehicle &history…"));
+    history->setObjectName(QStringLiteral("menHistory"));
+    connect(history, &QAction::triggered, this, [this] { openHistory(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
 }
@@ -116,6 +120,33 @@ CatalogueWindow& MainWindow::openCatalogue()
     m_catalogueWindow->raise();
     m_catalogueWindow->activateWindow();
     return *m_catalogueWindow;
+}
+
+HistoryWindow& MainWindow::openHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow =
+            new HistoryWindow(m_services, m_stores.records(), m_stores.catalogue(), this);
+        m_historyWindow->setOpenJobs([this](const std::vector<FoundRecord>& jobs, int chosen) {
+            showStoredJobs(jobs, chosen);
+        });
+    }
+    // The vehicle of the job the window shows, if it has a licence.
+    const QString licence = m_ui->fieldControl(FieldSlots::Licence)->property("text").toString();
+    if (!licence.isEmpty())
+        m_historyWindow->showVehicle(licence);
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+    return *m_historyWindow;
+}
+
+void MainWindow::showStoredJobs(const std::vector<FoundRecord>& jobs, int chosen)
+{
+    m_modes->showWorkFrames(2);
+    m_search->showJobs(jobs, chosen);
+    raise();
+    activateWindow();
 }
 
 void MainWindow::refreshModels()

@@ -10,6 +10,7 @@
 
 class Confirmation;
 class CatalogueWindow;
+class HistoryWindow;
 class CostSummary;
 class FileNumbering;
 class KeywordSearch;
@@ -69,6 +70,11 @@ public:
     void menExitClick();
     // "Workshop" > "Catalogue and prices…": the catalogue window, made at its first use.
     CatalogueWindow& openCatalogue();
+    // "Workshop" > "Vehicle history…": the history window, showing the vehicle of the job the
+    // window shows when it has a licence.
+    HistoryWindow& openHistory();
+    // Lists stored jobs on the GET panel in the show mode and retrieves the chosen one.
+    void showStoredJobs(const std::vector<struct FoundRecord>& jobs, int chosen);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,4 +113,5 @@ private:
     std::unique_ptr<PrintMode> m_printMode;
     std::unique_ptr<KeywordSearch> m_search;
     CatalogueWindow* m_catalogueWindow = nullptr;
+    HistoryWindow* m_historyWindow = nullptr;
 };

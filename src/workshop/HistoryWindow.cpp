@@ -1,0 +1,317 @@
+#include "HistoryWindow.h"
+
+#include "core/FieldTable.h"
+#include "core/ItemGrid.h"
+#include "core/ModelRange.h"
+#include "platform/Services.h"
+#include "store/CatalogueStore.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextDocument>
+
+namespace {
+QLineEdit* field(const QString& accessibleName, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setAccessibleName(accessibleName);
+    return edit;
+}
+
+QString drivenText(const HistoryVisit& visit)
+{
+    return visit.drivenSince ? QLocale().toString(*visit.drivenSince) + QStringLiteral(" KM")
+                             : QString();
+}
+} // namespace
+
+HistoryWindow::HistoryWindow(Services& services, RecordStore& records, CatalogueStore& catalogue,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_services(services)
+    , m_records(records)
+    , m_catalogue(catalogue)
+    , m_model(new QStandardItemModel(0, ColumnCount, this))
+{
+    setObjectName(QStringLiteral("HistoryWindow"));
+    setWindowTitle(QStringLiteral("Vehicle history - Garvex"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* ask = new QGridLayout;
+    m_byVehicle = new QRadioButton(QStringLiteral("&Vehicle, licence:"), this);
+    m_byCustomer = new QRadioButton(QStringLiteral("&Customer, name:"), this);
+    m_byVehicle->setChecked(true);
+    m_licence = field(QStringLiteral("Licence"), this);
+    m_customer = field(QStringLiteral("Customer name"), this);
+    m_telephone = field(QStringLiteral("Telephone"), this);
+    auto* telephoneLabel = new QLabel(QStringLiteral("&Telephone:"), this);
+    telephoneLabel->setBuddy(m_telephone);
+    auto* show = new QPushButton(QStringLiteral("&Show"), this);
+    show->setDefault(true);
+    ask->addWidget(m_byVehicle, 0, 0);
+    ask->addWidget(m_licence, 0, 1);
+    ask->addWidget(m_byCustomer, 1, 0);
+    ask->addWidget(m_customer, 1, 1);
+    ask->addWidget(telephoneLabel, 1, 2);
+    ask->addWidget(m_telephone, 1, 3);
+    ask->addWidget(show, 0, 3);
+    ask->setColumnStretch(1, 2);
+    ask->setColumnStretch(3, 1);
+    layout->addLayout(ask);
+    connect(show, &QPushButton::clicked, this, [this] { showAsked(); });
+    connect(m_licence, &QLineEdit::returnPressed, this, [this] { showAsked(); });
+    connect(m_telephone, &QLineEdit::returnPressed, this, [this] { showAsked(); });
+    connect(m_licence, &QLineEdit::textEdited, this, [this] { m_byVehicle->setChecked(true); });
+    for (QLineEdit* customer : {m_customer, m_telephone})
+        connect(customer, &QLineEdit::textEdited, this, [this] { m_byCustomer->setChecked(true); });
+
+    m_heading = new QLabel(this);
+    m_heading->setWordWrap(true);
+    m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_heading);
+
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time"),
+                                        QStringLiteral("File number"), QStringLiteral("Distance"),
+                                        QStringLiteral("Driven since"), QStringLiteral("Service"),
+                                        QStringLiteral("Items"), QStringLiteral("Total")});
+    m_view = new QTableView(this);
+    m_view->setModel(m_model);
+    m_view->setAccessibleName(QStringLiteral("Visits"));
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setWordWrap(true);
+    m_view->verticalHeader()->hide();
+    m_view->horizontalHeader()->setSectionResizeMode(Items, QHeaderView::Stretch);
+    connect(m_view, &QTableView::doubleClicked, this, [this] { openChosen(); });
+    layout->addWidget(m_view, 1);
+
+    auto* buttons = new QHBoxLayout;
+    m_open = new QPushButton(QStringLiteral("&Open in the main window"), this);
+    m_print = new QPushButton(QStringLiteral("&Print…"), this);
+    m_pdf = new QPushButton(QStringLiteral("Save as P&DF…"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    buttons->addWidget(m_open);
+    buttons->addStretch();
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_pdf);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(m_open, &QPushButton::clicked, this, [this] { openChosen(); });
+    connect(m_print, &QPushButton::clicked, this, [this] { print(); });
+    connect(m_pdf, &QPushButton::clicked, this, [this] { saveAsPdf(); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    for (QPushButton* button : {m_open, m_print, m_pdf})
+        button->setEnabled(false);
+    resize(1100, 560);
+}
+
+bool HistoryWindow::showAsked()
+{
+    if (m_byVehicle->isChecked())
+        return showVehicle(m_licence->text());
+    return showCustomer(m_customer->text(), m_telephone->text());
+}
+
+bool HistoryWindow::showVehicle(const QString& licence)
+{
+    m_byVehicle->setChecked(true);
+    m_licence->setText(licence);
+    return showJobs(m_records.jobsOfLicence(licence), QStringLiteral("Vehicle %1").arg(licence));
+}
+
+bool HistoryWindow::showCustomer(const QString& customerName, const QString& telephone)
+{
+    m_byCustomer->setChecked(true);
+    m_customer->setText(customerName);
+    m_telephone->setText(telephone);
+    return showJobs(m_records.jobsOfCustomer(customerName, telephone),
+                    QStringLiteral("Customer %1, telephone %2").arg(customerName, telephone));
+}
+
+QString HistoryWindow::itemName(const JobRecord& job, int box)
+{
+    // Jobs saved before their lines were kept name their items by today's catalogue.
+    const int type = job.position(FieldSlots::CarType);
+    const int engine = job.position(FieldSlots::EngineType);
+    const auto types = m_catalogue.carTypeEntries();
+    if (type < 0 || type >= int(types.size()))
+        return QString();
+    const auto engines = m_catalogue.engineEntries(type);
+    if (engine < 0 || engine >= int(engines.size()))
+        return QString();
+    const std::optional<QString> table = m_catalogue.itemTableFor(
+        ModelRange::modelKey(types[std::size_t(type)].name, engines[std::size_t(engine)].name));
+    ItemGrid grid;
+    if (!table || !m_catalogue.readItemTable(*table, grid))
+        return QString();
+    return grid.ofBox(box, ItemGrid::Name);
+}
+
+bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const QString& subject)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_visits.clear();
+    m_subject = subject;
+    if (!rows) {
+        m_heading->setText(
+            QStringLiteral("%1: the stored jobs cannot be read: %2.").arg(subject, rows.error()));
+        for (QPushButton* button : {m_open, m_print, m_pdf})
+            button->setEnabled(false);
+        return false;
+    }
+    std::vector<StoredJob> jobs;
+    jobs.reserve(rows.value().size());
+    for (const RecordRow& row : rows.value()) {
+        StoredJob job;
+        for (int slot = 0; slot < FieldSlots::Count; ++slot)
+            job.record[slot] = row[std::size_t(slot)].value_or(QString());
+        const auto lines = m_records.itemsOf(job.record[FieldSlots::Sequence].toLongLong());
+        if (lines)
+            job.lines = lines.value();
+        jobs.push_back(std::move(job));
+    }
+    m_visits = VehicleHistory::visits(
+        jobs, [this](const JobRecord& job, int box) { return itemName(job, box); });
+    for (const HistoryVisit& visit : m_visits) {
+        QList<QStandardItem*> cells;
+        for (const QString& text :
+             {visit.date, visit.time, visit.fileNumber, visit.distance, drivenText(visit),
+              visit.service, visit.items.join(QStringLiteral(", ")), visit.total}) {
+            auto* cell = new QStandardItem(text);
+            cell->setData(QVariant::fromValue(visit.sequence), Qt::UserRole);
+            cells << cell;
+        }
+        for (int column : {Distance, Driven, Total})
+            cells[column]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_model->appendRow(cells);
+    }
+    m_view->resizeColumnsToContents();
+    m_view->horizontalHeader()->setSectionResizeMode(Items, QHeaderView::Stretch);
+    m_view->resizeRowsToContents();
+    const bool any = !m_visits.empty();
+    QString heading =
+        any ? QStringLiteral("%1: %2 jobs, newest first.").arg(subject).arg(m_visits.size())
+            : QStringLiteral("%1: no stored jobs.").arg(subject);
+    if (any && !m_visits.front().customer.isEmpty() && m_byVehicle->isChecked())
+        heading += QStringLiteral(" Last customer: %1, %2.")
+                       .arg(m_visits.front().customer, m_visits.front().telephone);
+    m_heading->setText(heading);
+    for (QPushButton* button : {m_open, m_print, m_pdf})
+        button->setEnabled(any);
+    if (any)
+        m_view->selectRow(0);
+    return true;
+}
+
+QString HistoryWindow::title() const
+{
+    return m_subject.isEmpty() ? QString() : QStringLiteral("History: ") + m_subject;
+}
+
+void HistoryWindow::openChosen()
+{
+    const QModelIndex chosen = m_view->currentIndex();
+    if (!chosen.isValid() || !m_openJobs)
+        return;
+    std::vector<FoundRecord> found;
+    for (std::size_t n = 0; n < m_visits.size(); ++n)
+        found.push_back(
+            {qint64(n + 1), m_visits[n].sequence, m_visits[n].date, m_visits[n].licence});
+    m_openJobs(found, chosen.row());
+}
+
+void HistoryWindow::composeDocument(QTextDocument& document) const
+{
+    const auto cell = [](const QString& text) { return text.toHtmlEscaped(); };
+    QString html = QStringLiteral("<h2>%1</h2>").arg(cell(title()));
+    const QString workshop = m_services.settings.workshopLine();
+    if (!workshop.isEmpty())
+        html += QStringLiteral("<p>%1</p>").arg(cell(workshop));
+    if (!m_visits.empty())
+        html += QStringLiteral("<p>Customer: %1, telephone %2. %3 jobs, newest first.</p>")
+                    .arg(cell(m_visits.front().customer), cell(m_visits.front().telephone))
+                    .arg(m_visits.size());
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                           "width=\"100%\"><thead><tr>");
+    for (int column = 0; column < ColumnCount; ++column)
+        html +=
+            QStringLiteral("<th>%1</th>").arg(cell(m_model->horizontalHeaderItem(column)->text()));
+    html += QStringLiteral("</tr></thead>");
+    for (const HistoryVisit& visit : m_visits) {
+        QStringList items;
+        for (const QString& item : visit.items)
+            items << cell(item);
+        html += QStringLiteral("<tr>");
+        for (const QString& text :
+             {cell(visit.date), cell(visit.time), cell(visit.fileNumber), cell(visit.distance),
+              cell(drivenText(visit)), cell(visit.service), items.join(QStringLiteral("<br>")),
+              cell(visit.total)})
+            html += QStringLiteral("<td>%1</td>").arg(text);
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    document.setHtml(html);
+}
+
+bool HistoryWindow::printTo(const QString& pdfFile)
+{
+    QTextDocument document;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    document.setDefaultFont(font);
+    composeDocument(document);
+    QString error;
+    const QString header =
+        m_services.settings.workshopLine().isEmpty()
+            ? title()
+            : m_services.settings.workshopLine() + QStringLiteral(" - ") + title();
+    if (!m_services.printer.printDocument(document, header, &error, title(), pdfFile)) {
+        m_services.messages.inform(
+            QStringLiteral("The history was NOT %1: %2")
+                .arg(pdfFile.isEmpty() ? QStringLiteral("printed") : QStringLiteral("saved"),
+                     error),
+            this);
+        return false;
+    }
+    m_heading->setText(pdfFile.isEmpty() ? QStringLiteral("%1: printed on %2, %3 pages.")
+                                               .arg(title(), m_services.printer.lastPrinter())
+                                               .arg(m_services.printer.pagesOfLastDocument())
+                                         : QStringLiteral("%1: saved as %2, %3 pages.")
+                                               .arg(title(), QDir::toNativeSeparators(pdfFile))
+                                               .arg(m_services.printer.pagesOfLastDocument()));
+    return true;
+}
+
+bool HistoryWindow::print()
+{
+    if (m_visits.empty())
+        return false;
+    return printTo(QString());
+}
+
+bool HistoryWindow::saveAsPdf()
+{
+    if (m_visits.empty())
+        return false;
+    QString name = m_subject;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    const std::optional<QString> path = m_services.dialogs.chooseFileToSave(
+        QStringLiteral("Save the history as PDF"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("history-%1.pdf").arg(name)),
+        QStringLiteral("PDF files (*.pdf)"), this);
+    if (!path)
+        return false;
+    return printTo(*path);
+}

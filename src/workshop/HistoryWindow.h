@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/VehicleHistory.h"
+#include "store/RecordStore.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class CatalogueStore;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+class QTextDocument;
+class Services;
+
+// "Workshop" > "Vehicle history…": every stored job of one vehicle (by licence) or of one
+// customer (by name and telephone), newest first, with the distance driven between visits.
+// A chosen job opens in the main window; the history prints as a document or is saved as PDF.
+class HistoryWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    enum Column { Date, Time, FileNumber, Distance, Driven, Service, Items, Total, ColumnCount };
+
+    HistoryWindow(Services& services, RecordStore& records, CatalogueStore& catalogue,
+                  QWidget* parent = nullptr);
+
+    // Shows the history of a licence, or of a customer; false (and the reason shown) when the
+    // jobs cannot be read.
+    bool showVehicle(const QString& licence);
+    bool showCustomer(const QString& customerName, const QString& telephone);
+    // Shows again what the fields ask for.
+    bool showAsked();
+
+    const std::vector<HistoryVisit>& visits() const { return m_visits; }
+    QStandardItemModel& model() const { return *m_model; }
+    QTableView* table() const { return m_view; }
+    QString title() const;
+
+    // Opens the chosen visit (a row of the table) in the main window.
+    void openChosen();
+    // Prints the history on the program's printer, or saves it as a PDF file.
+    bool print();
+    bool saveAsPdf();
+    // The history as the printed document: title, workshop, a table of the visits.
+    void composeDocument(QTextDocument& document) const;
+
+    // Called with the visits as found records and the chosen one, to show it in the main window.
+    void setOpenJobs(std::function<void(const std::vector<FoundRecord>&, int)> open)
+    {
+        m_openJobs = std::move(open);
+    }
+
+private:
+    bool showJobs(const Result<std::vector<RecordRow>>& rows, const QString& subject);
+    QString itemName(const JobRecord& job, int box);
+    bool printTo(const QString& pdfFile);
+
+    Services& m_services;
+    RecordStore& m_records;
+    CatalogueStore& m_catalogue;
+    QRadioButton* m_byVehicle;
+    QRadioButton* m_byCustomer;
+    QLineEdit* m_licence;
+    QLineEdit* m_customer;
+    QLineEdit* m_telephone;
+    QLabel* m_heading;
+    QTableView* m_view;
+    QStandardItemModel* m_model;
+    QPushButton* m_open;
+    QPushButton* m_print;
+    QPushButton* m_pdf;
+    QString m_subject;
+    std::vector<HistoryVisit> m_visits;
+    std::function<void(const std::vector<FoundRecord>&, int)> m_openJobs;
+};
