@@ -9,6 +9,7 @@
 #include <memory>
 
 class Confirmation;
+class Backups;
 class CatalogueWindow;
 class CostSummary;
 class FileNumbering;
@@ -21,6 +22,7 @@ class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
 class Services;
+class SettingsWindow;
 class WorkshopStores;
 class VehicleEntry;
 class WorkingModes;
@@ -69,9 +71,21 @@ public:
     void menExitClick();
     // "Workshop" > "Catalogue and prices…": the catalogue window, made at its first use.
     CatalogueWindow& openCatalogue();
+    // "Workshop" > "Export jobs…": every job, or the jobs of the search result list when there
+    // is one and the operator wants only those.
+    void exportJobsClick();
+    // "Workshop" > "Settings…": the settings window, made at its first use.
+    SettingsWindow& openSettings();
+    Backups& backups() { return *m_backups; }
+    // The sequence numbers of the jobs the search result list shows, in its order.
+    std::vector<qint64> currentSearchSequences() const;
+    // After a restore: the database is read again and the window is as at start (the next file
+    // number, the lists, an empty job).
+    void reloadAfterRestore();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildForm();
@@ -107,4 +121,7 @@ private:
     std::unique_ptr<PrintMode> m_printMode;
     std::unique_ptr<KeywordSearch> m_search;
     CatalogueWindow* m_catalogueWindow = nullptr;
+    SettingsWindow* m_settingsWindow = nullptr;
+    std::unique_ptr<Backups> m_backups;
+    bool m_shownOnce = false;
 };
