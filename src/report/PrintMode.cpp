@@ -38,12 +38,14 @@ void PrintMode::connectHandlers()
     onPressed(m_form.ui.cmdFont5, [this] { cmdFont5Click(); });
 }
 
-QStringList PrintMode::header()
+QStringList PrintMode::header(const QString& workshopLine)
 {
     const QString stars(82, QLatin1Char('*'));
     const QString open = QLatin1Char('*') + QString(40, QLatin1Char(' '));
     const QString title = QLatin1Char('*') + QString(27, QLatin1Char(' ')) +
                           QStringLiteral("JQM REPAIR SYSTEM  V1.0") + QString(5, QLatin1Char(' '));
+    if (!workshopLine.isEmpty())
+        return {stars, open, title, open, stars, workshopLine, QString()};
     return {stars, open, title, open, stars, QString()};
 }
 
@@ -131,7 +133,7 @@ void PrintMode::cmdFont5Click()
     printer.setTextColor(colorFromBgr(Blue));
     printer.setFillColor(colorFromBgr(Blue));
 
-    for (const QString& line : header())
+    for (const QString& line : header(m_form.services.settings.workshopLine()))
         printer.printLine(line);
     printer.printLine(dateLine(m_form.services.clock.dateText(), m_form.services.clock.timeText()));
     printer.printLine(m_form.ui.text9->toPlainText());

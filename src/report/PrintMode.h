@@ -19,8 +19,9 @@ public:
     void cmdFont4Click();
     void cmdFont5Click();
 
-    // The six header lines and the date line of a printout.
-    static QStringList header();
+    // The six header lines and the date line of a printout; the workshop's line (its name,
+    // address and telephone), when set, goes under the header's frame.
+    static QStringList header(const QString& workshopLine = QString());
     static QString dateLine(const QString& date, const QString& time);
 
 private:

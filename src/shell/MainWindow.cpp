@@ -24,8 +24,11 @@
 #include "search/RecordRetrieval.h"
 #include "store/RecordStore.h"
 #include "store/WorkshopStores.h"
+#include "workshop/Backups.h"
 #include "workshop/CatalogueWindow.h"
 #include "workshop/HistoryWindow.h"
+#include "workshop/JobExport.h"
+#include "workshop/SettingsWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,6 +39,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -52,6 +56,7 @@ MainWindow::MainWindow(Services& services, WorkshopStores& stores, QWidget* pare
     icon.addFile(QStringLiteral(":/images/garvex-32.png"), QSize(32, 32));
     setWindowIcon(icon);
     buildForm();
+    m_backups = std::make_unique<Backups>(m_services, m_stores.database(), this);
     buildWorkshopMenu();
     createProcedures();
 }
@@ -106,6 +111,23 @@ void MainWindow::buildWorkshopMenu()
     QAction* history = workshop->addAction(QStringLiteral("Vehicle &history…"));
     history->setObjectName(QStringLiteral("menHistory"));
     connect(history, &QAction::triggered, this, [this] { openHistory(); });
+    QAction* exportJobs = workshop->addAction(QStringLiteral("&Export jobs…"));
+    exportJobs->setObjectName(QStringLiteral("menExportJobs"));
+    connect(exportJobs, &QAction::triggered, this, [this] { exportJobsClick(); });
+    workshop->addSeparator();
+    QAction* backUp = workshop->addAction(QStringLiteral("&Back up now…"));
+    backUp->setObjectName(QStringLiteral("menBackUp"));
+    connect(backUp, &QAction::triggered, this, [this] { m_backups->backUpNow(); });
+    QAction* restore = workshop->addAction(QStringLiteral("&Restore…"));
+    restore->setObjectName(QStringLiteral("menRestore"));
+    connect(restore, &QAction::triggered, this, [this] {
+        if (m_backups->restore())
+            reloadAfterRestore();
+    });
+    workshop->addSeparator();
+    QAction* settings = workshop->addAction(QStringLiteral("&Settings…"));
+    settings->setObjectName(QStringLiteral("menSettings"));
+    connect(settings, &QAction::triggered, this, [this] { openSettings(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
 }
@@ -147,6 +169,76 @@ void MainWindow::showStoredJobs(const std::vector<FoundRecord>& jobs, int chosen
     m_search->showJobs(jobs, chosen);
     raise();
     activateWindow();
+}
+
+SettingsWindow& MainWindow::openSettings()
+{
+    if (!m_settingsWindow)
+        m_settingsWindow = new SettingsWindow(m_services, m_stores.catalogue(),
+                                              m_backups->automaticFolder(), this);
+    m_settingsWindow->load();
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+    return *m_settingsWindow;
+}
+
+std::vector<qint64> MainWindow::currentSearchSequences() const
+{
+    return m_buffers.foundRows;
+}
+
+void MainWindow::exportJobsClick()
+{
+    const QString day = m_services.clock.now().toString(QStringLiteral("yyyy-MM-dd"));
+    const std::vector<qint64> found = currentSearchSequences();
+    if (!found.empty() &&
+        m_services.messages.askYesNo(QStringLiteral("Export only the %1 jobs of the search "
+                                                    "result? (No exports every job.)")
+                                         .arg(found.size()),
+                                     this)) {
+        exportJobs(m_services, m_stores.records(), found,
+                   QStringLiteral("Garvex search %1.csv").arg(day), this);
+        return;
+    }
+    exportJobs(m_services, m_stores.records(), std::nullopt,
+               QStringLiteral("Garvex jobs %1.csv").arg(day), this);
+}
+
+void MainWindow::reloadAfterRestore()
+{
+    // What the other windows read came from the file that was replaced.
+    if (m_catalogueWindow) {
+        m_catalogueWindow->hide();
+        m_catalogueWindow->deleteLater();
+        m_catalogueWindow = nullptr;
+    }
+    if (m_historyWindow && m_historyWindow->isVisible())
+        m_historyWindow->showAsked();
+    m_search->clearResults();
+    m_buffers.sameRows.clear();
+    m_buffers.confirmedJob.reset();
+    m_buffers.confirmedItems.clear();
+    m_modes->resetForm();
+    checkDatabase();
+    m_modelSelection->fillCarTypes();
+    m_fileNumbering->showNextFileNumber();
+    showRecordDateAndTime();
+    m_ui->menShow->setChecked(false);
+    m_ui->menPrint->setChecked(false);
+    m_ui->menAdd->setChecked(true);
+    m_modes->showWorkFrames(2);
+    m_ui->optionAdd->setChecked(true);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The automatic backup of the day starts once the window is there, never before.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        QTimer::singleShot(0, this, [this] { m_backups->startAutomatic(); });
+    }
 }
 
 void MainWindow::refreshModels()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Confirmation;
+class Backups;
 class CatalogueWindow;
 class HistoryWindow;
 class CostSummary;
@@ -22,6 +23,7 @@ class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
 class Services;
+class SettingsWindow;
 class WorkshopStores;
 class VehicleEntry;
 class WorkingModes;
@@ -75,9 +77,21 @@ public:
     HistoryWindow& openHistory();
     // Lists stored jobs on the GET panel in the show mode and retrieves the chosen one.
     void showStoredJobs(const std::vector<struct FoundRecord>& jobs, int chosen);
+    // "Workshop" > "Export jobs…": every job, or the jobs of the search result list when there
+    // is one and the operator wants only those.
+    void exportJobsClick();
+    // "Workshop" > "Settings…": the settings window, made at its first use.
+    SettingsWindow& openSettings();
+    Backups& backups() { return *m_backups; }
+    // The sequence numbers of the jobs the search result list shows, in its order.
+    std::vector<qint64> currentSearchSequences() const;
+    // After a restore: the database is read again and the window is as at start (the next file
+    // number, the lists, an empty job).
+    void reloadAfterRestore();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildForm();
@@ -114,4 +128,7 @@ private:
     std::unique_ptr<KeywordSearch> m_search;
     CatalogueWindow* m_catalogueWindow = nullptr;
     HistoryWindow* m_historyWindow = nullptr;
+    SettingsWindow* m_settingsWindow = nullptr;
+    std::unique_ptr<Backups> m_backups;
+    bool m_shownOnce = false;
 };

@@ -25,6 +25,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     QString path() const { return m_path; }
+    // Whether the database is a file of its own, which can be copied and put back as a whole
+    // (backups); a database on a server is not.
+    bool isFile() const { return true; }
 
     // Checks the file at start: creates a missing one, brings an older layout up to date, and
     // refuses a file of a newer layout. A file that is not usable is reported and left as it is.

@@ -42,6 +42,45 @@ QString rowColumns(const QStringList& names)
     return list;
 }
 
+JobItemLine itemFrom(const QSqlQuery& query, int first)
+{
+    return {query.value(first).toInt(),        query.value(first + 1).toInt(),
+            query.value(first + 2).toString(), query.value(first + 3).toString(),
+            query.value(first + 4).toString(), query.value(first + 5).toString(),
+            query.value(first + 6).toString(), query.value(first + 7).toString()};
+}
+
+const QLatin1String
+    ItemColumns("line_no, item_no, name, part_number, quantity, unit_price, amount, factor");
+
+// A read transaction for the life of the object: what is read meanwhile is the file as it
+// stood at the first read (no other program can commit while it is open).
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(DbSession& session)
+        : m_session(session)
+    {
+        QSqlQuery begin = m_session.query();
+        m_open = m_session.exec(begin, QStringLiteral("BEGIN"));
+    }
+    ~ReadSnapshot()
+    {
+        if (!m_open)
+            return;
+        // A read transaction changes nothing; should COMMIT fail, ROLLBACK ends it.
+        QSqlQuery end = m_session.query();
+        if (!end.exec(QStringLiteral("COMMIT")))
+            end.exec(QStringLiteral("ROLLBACK"));
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    bool isOpen() const { return m_open; }
+
+private:
+    DbSession& m_session;
+    bool m_open = false;
+};
+
 RecordRow rowFrom(const QSqlQuery& query)
 {
     RecordRow row;
@@ -572,6 +611,113 @@ Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow&
     }
     if (query.lastError().isValid())
         return R::failure(query.lastError().text());
+    return R::success(count);
+}
+
+Result<qint64> RecordStore::jobCount() const
+{
+    using R = Result<qint64>;
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    QSqlQuery query = session.query();
+    if (!session.exec(
+            query, QStringLiteral("SELECT count(*) FROM %1").arg(session.quotedTable(TableName))) ||
+        !query.next())
+        return R::failure(session.error());
+    return R::success(query.value(0).toLongLong());
+}
+
+Result<qint64> RecordStore::forEachJobWithItems(
+    const std::optional<std::vector<qint64>>& sequences,
+    const std::function<bool(const RecordRow& job, const std::vector<JobItemLine>& items)>& visit)
+    const
+{
+    using R = Result<qint64>;
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const QStringList& column = opened.value().columns;
+    const ReadSnapshot snapshot(session);
+    if (!snapshot.isOpen())
+        return R::failure(session.error());
+    const bool withItems = hasItemTable(session);
+    const QString items = session.quotedTable(ItemTableName);
+    qint64 count = 0;
+    std::vector<JobItemLine> lines;
+
+    if (sequences) {
+        const PreparedQuery job = session.prepared(QStringLiteral("records: row"), [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(rowColumns(column), session.quotedTable(TableName), column.at(0));
+        });
+        if (!job)
+            return R::failure(session.error());
+        for (const qint64 sequence : *sequences) {
+            job->bindValue(0, sequence);
+            if (!session.exec(*job))
+                return R::failure(session.error());
+            if (!job->next())
+                continue;
+            const RecordRow row = rowFrom(*job);
+            job->finish();
+            lines.clear();
+            if (withItems) {
+                const PreparedQuery itemQuery =
+                    session.prepared(QStringLiteral("records: items of job"), [&] {
+                        return QStringLiteral("SELECT %1 FROM %2 WHERE seq = ? ORDER BY line_no")
+                            .arg(ItemColumns, items);
+                    });
+                if (!itemQuery)
+                    return R::failure(session.error());
+                itemQuery->bindValue(0, sequence);
+                if (!session.exec(*itemQuery))
+                    return R::failure(session.error());
+                while (itemQuery->next())
+                    lines.push_back(itemFrom(*itemQuery, 0));
+            }
+            ++count;
+            if (!visit(row, lines))
+                break;
+        }
+        return R::success(count);
+    }
+
+    // Every job: the jobs and the item lines are read side by side, both in sequence order.
+    QSqlQuery jobs = session.query();
+    if (!session.exec(jobs,
+                      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                          .arg(rowColumns(column), session.quotedTable(TableName), column.at(0))))
+        return R::failure(session.error());
+    QSqlQuery itemQuery = session.query();
+    bool itemAhead = false;
+    if (withItems) {
+        if (!session.exec(itemQuery, QStringLiteral("SELECT seq, %1 FROM %2 ORDER BY seq, line_no")
+                                         .arg(ItemColumns, items)))
+            return R::failure(session.error());
+        itemAhead = itemQuery.next();
+    }
+    while (jobs.next()) {
+        const RecordRow row = rowFrom(jobs);
+        const qint64 sequence = row[0].value_or(QString()).toLongLong();
+        lines.clear();
+        // Lines of a job no longer stored are passed over.
+        while (itemAhead && itemQuery.value(0).toLongLong() < sequence)
+            itemAhead = itemQuery.next();
+        while (itemAhead && itemQuery.value(0).toLongLong() == sequence) {
+            lines.push_back(itemFrom(itemQuery, 1));
+            itemAhead = itemQuery.next();
+        }
+        ++count;
+        if (!visit(row, lines))
+            return R::success(count);
+    }
+    if (jobs.lastError().isValid())
+        return R::failure(jobs.lastError().text());
+    if (itemQuery.lastError().isValid())
+        return R::failure(itemQuery.lastError().text());
     return R::success(count);
 }
 

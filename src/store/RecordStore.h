@@ -92,6 +92,17 @@ public:
     // Hands every stored job to the visitor in table order, one at a time, without holding them
     // all in memory; the visitor returns false to stop. The number of jobs handed over.
     Result<qint64> forEachJob(const std::function<bool(const RecordRow& job)>& visit) const;
+    // The number of stored jobs.
+    Result<qint64> jobCount() const;
+    // Hands jobs with their item lines to the visitor, one job at a time and without holding
+    // them all in memory: every stored job in table order, or the jobs of the sequence numbers
+    // given, in that order (numbers no longer stored are passed over). All of it is read from
+    // the file as it stood when the reading began, so jobs and lines belong together. The
+    // visitor returns false to stop. The number of jobs handed over.
+    Result<qint64> forEachJobWithItems(
+        const std::optional<std::vector<qint64>>& sequences,
+        const std::function<bool(const RecordRow& job, const std::vector<JobItemLine>& items)>&
+            visit) const;
 
 private:
     struct Opened {

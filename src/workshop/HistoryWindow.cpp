@@ -5,6 +5,7 @@
 #include "core/ModelRange.h"
 #include "platform/Services.h"
 #include "store/CatalogueStore.h"
+#include "workshop/JobExport.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -100,18 +101,21 @@ HistoryWindow::HistoryWindow(Services& services, RecordStore& records, Catalogue
     m_open = new QPushButton(QStringLiteral("&Open in the main window"), this);
     m_print = new QPushButton(QStringLiteral("&Print…"), this);
     m_pdf = new QPushButton(QStringLiteral("Save as P&DF…"), this);
+    m_export = new QPushButton(QStringLiteral("&Export CSV…"), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     buttons->addWidget(m_open);
     buttons->addStretch();
     buttons->addWidget(m_print);
     buttons->addWidget(m_pdf);
+    buttons->addWidget(m_export);
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(m_open, &QPushButton::clicked, this, [this] { openChosen(); });
     connect(m_print, &QPushButton::clicked, this, [this] { print(); });
     connect(m_pdf, &QPushButton::clicked, this, [this] { saveAsPdf(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    for (QPushButton* button : {m_open, m_print, m_pdf})
+    for (QPushButton* button : {m_open, m_print, m_pdf, m_export})
         button->setEnabled(false);
     resize(1100, 560);
 }
@@ -166,7 +170,7 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
     if (!rows) {
         m_heading->setText(
             QStringLiteral("%1: the stored jobs cannot be read: %2.").arg(subject, rows.error()));
-        for (QPushButton* button : {m_open, m_print, m_pdf})
+        for (QPushButton* button : {m_open, m_print, m_pdf, m_export})
             button->setEnabled(false);
         return false;
     }
@@ -207,7 +211,7 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
         heading += QStringLiteral(" Last customer: %1, %2.")
                        .arg(m_visits.front().customer, m_visits.front().telephone);
     m_heading->setText(heading);
-    for (QPushButton* button : {m_open, m_print, m_pdf})
+    for (QPushButton* button : {m_open, m_print, m_pdf, m_export})
         button->setEnabled(any);
     if (any)
         m_view->selectRow(0);
@@ -300,12 +304,29 @@ bool HistoryWindow::print()
     return printTo(QString());
 }
 
+QString HistoryWindow::fileName() const
+{
+    QString name = m_subject;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    return name;
+}
+
+bool HistoryWindow::exportCsv()
+{
+    if (m_visits.empty())
+        return false;
+    std::vector<qint64> sequences;
+    for (const HistoryVisit& visit : m_visits)
+        sequences.push_back(visit.sequence);
+    return exportJobs(m_services, m_records, sequences,
+                      QStringLiteral("history-%1.csv").arg(fileName()), this);
+}
+
 bool HistoryWindow::saveAsPdf()
 {
     if (m_visits.empty())
         return false;
-    QString name = m_subject;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    const QString name = fileName();
     const std::optional<QString> path = m_services.dialogs.chooseFileToSave(
         QStringLiteral("Save the history as PDF"),
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))

@@ -46,6 +46,8 @@ public:
     // Prints the history on the program's printer, or saves it as a PDF file.
     bool print();
     bool saveAsPdf();
+    // Exports the shown jobs and their item lines to CSV files.
+    bool exportCsv();
     // The history as the printed document: title, workshop, a table of the visits.
     void composeDocument(QTextDocument& document) const;
 
@@ -59,6 +61,8 @@ private:
     bool showJobs(const Result<std::vector<RecordRow>>& rows, const QString& subject);
     QString itemName(const JobRecord& job, int box);
     bool printTo(const QString& pdfFile);
+    // The subject as a part of a file name.
+    QString fileName() const;
 
     Services& m_services;
     RecordStore& m_records;
@@ -74,6 +78,7 @@ private:
     QPushButton* m_open;
     QPushButton* m_print;
     QPushButton* m_pdf;
+    QPushButton* m_export;
     QString m_subject;
     std::vector<HistoryVisit> m_visits;
     std::function<void(const std::vector<FoundRecord>&, int)> m_openJobs;

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void chosenVisitOpensInTheMainWindow();
     void printedAndSavedAsADocument();
     void customerHistory();
+    void exportedAsCsv();
 
 private:
     // A job of the small catalogue's model (E32 M60_1) with the oil filter ticked.
@@ -152,6 +153,19 @@ void tst_HistoryWindow::customerHistory()
     QCOMPARE(cellText(0, HistoryWindow::Distance), QStringLiteral("50,000KM"));
     QVERIFY(m_history->showCustomer(QStringLiteral("Ann Lee"), QStringLiteral("555-0101")));
     QCOMPARE(m_history->model().rowCount(), 3);
+}
+
+void tst_HistoryWindow::exportedAsCsv()
+{
+    QVERIFY(m_history->showVehicle(QStringLiteral("ABC_12345")));
+    const QString jobs = m_shop->dir.filePath(QStringLiteral("abc.csv"));
+    m_shop->services.dialogs.setNextFileToSave(jobs);
+    QVERIFY(m_history->exportCsv());
+    QFile file(jobs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 4); // the header and the vehicle's three jobs
+    QVERIFY(!lines.join().contains("XYZ_00001"));
 }
 
 QTEST_MAIN(tst_HistoryWindow)

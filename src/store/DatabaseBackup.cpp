@@ -1,0 +1,341 @@
+#include "DatabaseBackup.h"
+
+#include "Database.h"
+#include "DatabaseFile.h"
+#include "DbSession.h"
+#include "Migrations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace DatabaseBackup {
+
+namespace {
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Waits until the file's contents are on the disk.
+bool syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Waits until the names in the folder (a rename, a new link) are on the disk.
+bool syncFolder(const QString& folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+QString baseNameOf(const QString& databasePath)
+{
+    return QFileInfo(databasePath).completeBaseName();
+}
+
+QString suffixOf(const QString& databasePath)
+{
+    const QString suffix = QFileInfo(databasePath).suffix();
+    return suffix.isEmpty() ? QStringLiteral("mdb") : suffix;
+}
+
+// A scratch file in the folder, empty and closed, kept until it is renamed or removed.
+Result<QString> scratchIn(const QString& folder, const QString& name)
+{
+    QTemporaryFile scratch(QDir(folder).filePath(name + QStringLiteral(".part-XXXXXX")));
+    if (!scratch.open())
+        return Result<QString>::failure(QStringLiteral("nothing can be written in the folder "
+                                                       "\"%1\" (%2)")
+                                            .arg(shown(folder), scratch.errorString()));
+    scratch.setAutoRemove(false);
+    const QString path = scratch.fileName();
+    scratch.close();
+    return Result<QString>::success(path);
+}
+
+// Renames the file to the name in its folder, or the first free one with "-2", "-3" … before
+// the suffix; never replaces a file. The name given.
+Result<QString> renameToFreeName(const QString& from, const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    const QFileInfo wanted(name);
+    QString target = dir.filePath(name);
+    for (int n = 2; QFileInfo::exists(target) && n < 1000; ++n)
+        target = dir.filePath(
+            QStringLiteral("%1-%2.%3").arg(wanted.completeBaseName()).arg(n).arg(wanted.suffix()));
+    // rename() of QFile never replaces a file that appeared meanwhile.
+    if (!QFile::rename(from, target))
+        return Result<QString>::failure(
+            QStringLiteral("the copy could not be named \"%1\"").arg(shown(target)));
+    return Result<QString>::success(target);
+}
+
+// Copies the bytes of a file into an existing (scratch) file and syncs it.
+Status copyBytes(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return Status::failure(
+            QStringLiteral("\"%1\" cannot be read (%2)").arg(shown(from), source.errorString()));
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Status::failure(
+            QStringLiteral("\"%1\" cannot be written (%2)").arg(shown(to), target.errorString()));
+    QByteArray chunk;
+    while (!source.atEnd()) {
+        chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return Status::failure(QStringLiteral("\"%1\" cannot be read (%2)")
+                                       .arg(shown(from), source.errorString()));
+        if (target.write(chunk) != chunk.size())
+            return Status::failure(QStringLiteral("\"%1\" cannot be written (%2)")
+                                       .arg(shown(to), target.errorString()));
+    }
+    if (!target.flush() || ::fsync(target.handle()) != 0)
+        return Status::failure(
+            QStringLiteral("\"%1\" cannot be written (%2)").arg(shown(to), target.errorString()));
+    return Status::success();
+}
+} // namespace
+
+QString fileName(const QString& databasePath, const QDateTime& at, Kind kind)
+{
+    return QStringLiteral("%1-%2%3.%4")
+        .arg(baseNameOf(databasePath),
+             kind == Kind::Automatic ? QStringLiteral("auto-") : QString(),
+             at.toString(QStringLiteral("yyyy-MM-dd_HHmmss")), suffixOf(databasePath));
+}
+
+Status verify(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return Status::failure(QStringLiteral("\"%1\" is not a file").arg(shown(path)));
+    {
+        // Read only: a journal beside the file (a change never finished) makes it fail.
+        DbSession session(path, DbSession::Access::ReadOnly);
+        if (!session.isOpen())
+            return Status::failure(QStringLiteral("\"%1\" cannot be opened as a database (%2)")
+                                       .arg(shown(path), session.error()));
+        QSqlQuery check = session.query();
+        if (!session.exec(check, QStringLiteral("PRAGMA integrity_check")))
+            return Status::failure(QStringLiteral("\"%1\" is not a sound database (%2)")
+                                       .arg(shown(path), session.error()));
+        QStringList problems;
+        while (check.next() && problems.size() < 5)
+            problems << check.value(0).toString();
+        if (problems != QStringList{QStringLiteral("ok")})
+            return Status::failure(QStringLiteral("\"%1\" is damaged: the database engine's "
+                                                  "check says %2")
+                                       .arg(shown(path), problems.join(QStringLiteral("; "))));
+        check.finish();
+        const Result<int> version = Migrations::versionOf(session);
+        if (!version)
+            return Status::failure(QStringLiteral("the layout version of \"%1\" cannot be read "
+                                                  "(%2)")
+                                       .arg(shown(path), version.error()));
+        const int latest = Migrations::latestOf(Migrations::builtIn());
+        if (version.value() > latest)
+            return Status::failure(QStringLiteral("\"%1\" was made by a newer Garvex (layout "
+                                                  "version %2; this Garvex knows versions up to "
+                                                  "%3)")
+                                       .arg(shown(path))
+                                       .arg(version.value())
+                                       .arg(latest));
+    }
+    const DatabaseFile::Status tables = DatabaseFile::check(path, Database::requirementsOf(path));
+    if (!tables.usable())
+        return Status::failure(tables.message);
+    return Status::success();
+}
+
+Result<QString> backUp(const QString& databasePath, const QString& folder, const QString& name,
+                       const std::function<void(const QString& scratch)>& scratchStarted)
+{
+    using R = Result<QString>;
+    if (!QFileInfo(folder).isDir())
+        return R::failure(
+            QStringLiteral("the folder \"%1\" does not exist (was it moved, or is its drive not "
+                           "connected?)")
+                .arg(shown(folder)));
+    DbSession source(databasePath);
+    if (!source.isOpen())
+        return R::failure(QStringLiteral("the database file \"%1\" cannot be read (%2)")
+                              .arg(shown(databasePath), source.error()));
+    const Result<QString> scratch = scratchIn(folder, name);
+    if (!scratch)
+        return scratch;
+    if (scratchStarted)
+        scratchStarted(scratch.value());
+    // The engine writes the file as it stands at one moment, with the writes of other
+    // connections either wholly in or wholly out; the name is a value like any other.
+    QSqlQuery copy = source.query();
+    copy.prepare(QStringLiteral("VACUUM INTO ?"));
+    copy.addBindValue(scratch.value());
+    QString problem;
+    if (!source.exec(copy))
+        problem = QStringLiteral("the copy could not be written (%1)").arg(source.error());
+    else if (!syncFile(scratch.value()))
+        problem =
+            QStringLiteral("the copy could not be written to the disk (%1)").arg(systemError());
+    if (problem.isEmpty()) {
+        const Status sound = verify(scratch.value());
+        if (!sound)
+            problem = QStringLiteral("the copy failed its check: %1").arg(sound.error());
+    }
+    if (!problem.isEmpty()) {
+        QFile::remove(scratch.value());
+        return R::failure(problem);
+    }
+    const Result<QString> named = renameToFreeName(scratch.value(), folder, name);
+    if (!named) {
+        QFile::remove(scratch.value());
+        return named;
+    }
+    syncFolder(folder);
+    return named;
+}
+
+QStringList automaticBackups(const QString& folder, const QString& databasePath)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-auto-\\d{4}-\\d{2}-\\d{2}_\\d{6}(-\\d+)?\\.%2$")
+            .arg(QRegularExpression::escape(baseNameOf(databasePath)),
+                 QRegularExpression::escape(suffixOf(databasePath))));
+    QStringList found;
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (pattern.match(name).hasMatch())
+            found << QDir(folder).filePath(name);
+    }
+    // The moment in the name sorts them.
+    return found;
+}
+
+Result<QStringList> rotate(const QString& folder, const QString& databasePath, int keep)
+{
+    QStringList backups = automaticBackups(folder, databasePath);
+    QStringList removed;
+    QStringList failed;
+    while (backups.size() > std::max(1, keep)) {
+        const QString oldest = backups.takeFirst();
+        if (QFile::remove(oldest))
+            removed << oldest;
+        else
+            failed << shown(oldest);
+    }
+    if (!failed.isEmpty())
+        return Result<QStringList>::failure(
+            QStringLiteral("old backups could not be removed: %1").arg(failed.join(", ")));
+    return Result<QStringList>::success(removed);
+}
+
+Result<QString> stage(const QString& databasePath, const QString& backupPath)
+{
+    using R = Result<QString>;
+    const QFileInfo database(databasePath);
+    if (QFileInfo(backupPath).canonicalFilePath() == database.canonicalFilePath())
+        return R::failure(QStringLiteral("\"%1\" is the database file itself, not a backup")
+                              .arg(shown(backupPath)));
+    const Result<QString> scratch =
+        scratchIn(database.absolutePath(), database.fileName() + QStringLiteral(".restore"));
+    if (!scratch)
+        return scratch;
+    // The copy is checked, not the backup where it lies: what is checked is what goes in.
+    Status staged = copyBytes(backupPath, scratch.value());
+    if (staged)
+        staged = verify(scratch.value());
+    if (!staged) {
+        QFile::remove(scratch.value());
+        return R::failure(staged.error());
+    }
+    return scratch;
+}
+
+void discardStaged(const QString& staged)
+{
+    QFile::remove(staged);
+}
+
+Result<QString> swapIn(Database& database, const QString& staged, const QString& keptName)
+{
+    using R = Result<QString>;
+    const auto refuse = [&staged](const QString& reason) {
+        QFile::remove(staged);
+        return R::failure(reason);
+    };
+    if (!database.isFile())
+        return refuse(QStringLiteral("the database is not a file"));
+    const QString path = database.path();
+    const QFileInfo current(path);
+    const QString folder = current.absolutePath();
+    database.close();
+
+    // The engine would take such a journal for the new file's own and play it into it.
+    if (!DatabaseFile::leftovers(path).isEmpty())
+        return refuse(QStringLiteral("a journal of an unfinished change lies beside the database "
+                                     "file; start Garvex again to let it be undone first"));
+    QString kept;
+    std::unique_ptr<DbSession> lock;
+    if (current.exists()) {
+        // The write lock: no program changes the file while it is kept and replaced.
+        lock = std::make_unique<DbSession>(path);
+        if (!lock->isOpen() || !lock->begin())
+            return refuse(
+                QStringLiteral("the database file cannot be locked (%1)").arg(lock->error()));
+        kept = QDir(folder).filePath(keptName);
+        if (QFileInfo::exists(kept))
+            return refuse(QStringLiteral("\"%1\" exists already").arg(shown(kept)));
+        // A second name for the current file keeps it as it is, whatever happens to its own.
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
+            // A folder that takes no links gets a copy.
+            const Result<QString> scratch = scratchIn(folder, keptName);
+            if (!scratch)
+                return refuse(scratch.error());
+            const Status copied = copyBytes(path, scratch.value());
+            if (!copied || !QFile::rename(scratch.value(), kept)) {
+                QFile::remove(scratch.value());
+                return refuse(QStringLiteral("the current file could not be kept as \"%1\" (%2)")
+                                  .arg(shown(kept),
+                                       copied ? QStringLiteral("rename failed") : copied.error()));
+            }
+        }
+        QFile::setPermissions(staged, current.permissions());
+    }
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) !=
+        0) {
+        const QString reason = systemError();
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        return refuse(QStringLiteral("the backup could not be put in place (%1)").arg(reason));
+    }
+    syncFolder(folder);
+    return R::success(kept);
+}
+
+} // namespace DatabaseBackup

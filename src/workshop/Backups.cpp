@@ -1,0 +1,232 @@
+#include "Backups.h"
+
+#include "platform/BackgroundTask.h"
+#include "platform/Services.h"
+#include "store/Database.h"
+#include "store/DatabaseBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+
+namespace {
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+} // namespace
+
+Backups::Backups(Services& services, Database& database, QWidget* window)
+    : m_services(services)
+    , m_database(database)
+    , m_window(window)
+{}
+
+Backups::~Backups()
+{
+    // The copy is finished rather than left half written; nothing is reported any more.
+    if (m_thread) {
+        m_thread->disconnect();
+        m_thread->wait();
+    }
+}
+
+QString Backups::automaticFolder() const
+{
+    const QString set = m_services.settings.backupFolder();
+    if (!set.isEmpty())
+        return set;
+    return QFileInfo(m_database.path()).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+bool Backups::noFileBackup(const QString& what)
+{
+    if (m_database.isFile())
+        return false;
+    m_services.messages.inform(QStringLiteral("The database is kept on a server, not in a file "
+                                              "of its own: %1 is done by the server's own "
+                                              "backups.")
+                                   .arg(what),
+                               m_window);
+    return true;
+}
+
+std::optional<QString> Backups::backUpNow()
+{
+    if (noFileBackup(QStringLiteral("a backup")))
+        return std::nullopt;
+    const std::optional<QString> folder = m_services.dialogs.chooseFolder(
+        QStringLiteral("Back up the database into the folder"), automaticFolder(), m_window);
+    if (!folder)
+        return std::nullopt;
+    const QString databasePath = m_database.path();
+    const QString name = DatabaseBackup::fileName(databasePath, m_services.clock.now(),
+                                                  DatabaseBackup::Kind::Manual);
+    const qint64 size = std::max<qint64>(1, QFileInfo(databasePath).size());
+    std::mutex scratchLock;
+    QString scratch;
+    std::optional<Result<QString>> made;
+    BackgroundTask::run(
+        m_window, QStringLiteral("Back up now"), QStringLiteral("Writing and checking the backup…"),
+        [&] {
+            made = DatabaseBackup::backUp(databasePath, *folder, name, [&](const QString& path) {
+                const std::lock_guard<std::mutex> guard(scratchLock);
+                scratch = path;
+            });
+        },
+        [&] {
+            const std::lock_guard<std::mutex> guard(scratchLock);
+            return scratch.isEmpty() ? 0 : int(QFileInfo(scratch).size() * 100 / size);
+        });
+    if (!made || !*made) {
+        m_services.messages.inform(QStringLiteral("The backup was NOT made: %1.")
+                                       .arg(made ? made->error() : QStringLiteral("it stopped")),
+                                   m_window);
+        return std::nullopt;
+    }
+    m_services.messages.inform(
+        QStringLiteral("The backup was written and checked: \"%1\".").arg(shown(made->value())),
+        m_window);
+    return made->value();
+}
+
+bool Backups::startAutomatic(std::function<void()> finished)
+{
+    const QDate today = m_services.clock.now().date();
+    if (m_thread || !m_database.isFile() || m_services.settings.lastAutomaticBackup() == today)
+        return false;
+    m_finished = std::move(finished);
+    m_automatic = std::make_unique<Automatic>();
+    m_automatic->day = today;
+    m_automatic->folder = automaticFolder();
+    const bool ownFolder = m_services.settings.backupFolder().isEmpty();
+    const QString databasePath = m_database.path();
+    const QString name = DatabaseBackup::fileName(databasePath, m_services.clock.now(),
+                                                  DatabaseBackup::Kind::Automatic);
+    const int keep = m_services.settings.backupCount();
+    Automatic* result = m_automatic.get();
+    m_thread.reset(QThread::create([result, ownFolder, databasePath, name, keep] {
+        // The folder beside the database is made when missing; a folder that was set is not:
+        // it may be a drive that is not connected.
+        if (ownFolder && !QDir().mkpath(result->folder)) {
+            result->error =
+                QStringLiteral("the folder \"%1\" cannot be made").arg(shown(result->folder));
+            return;
+        }
+        const Result<QString> made = DatabaseBackup::backUp(databasePath, result->folder, name);
+        if (!made) {
+            result->error = made.error();
+            return;
+        }
+        result->written = made.value();
+        const Result<QStringList> rotated =
+            DatabaseBackup::rotate(result->folder, databasePath, keep);
+        if (!rotated)
+            result->rotationError = rotated.error();
+    }));
+    QObject::connect(
+        m_thread.get(), &QThread::finished, m_window, [this] { automaticDone(); },
+        Qt::QueuedConnection);
+    m_thread->start(QThread::LowPriority);
+    return true;
+}
+
+bool Backups::automaticRunning() const
+{
+    return m_thread != nullptr;
+}
+
+void Backups::waitForAutomatic()
+{
+    if (!m_thread)
+        return;
+    m_thread->wait();
+    automaticDone();
+}
+
+void Backups::automaticDone()
+{
+    if (!m_thread)
+        return; // reported already
+    m_thread.reset();
+    const std::unique_ptr<Automatic> result = std::move(m_automatic);
+    WorkshopSettings& settings = m_services.settings;
+    QString problem;
+    if (result->written.isEmpty()) {
+        problem =
+            QStringLiteral("The automatic backup of today was NOT made: %1.").arg(result->error);
+    } else {
+        settings.setLastAutomaticBackup(result->day);
+        if (!result->rotationError.isEmpty())
+            problem =
+                QStringLiteral("The automatic backup was made, but %1.").arg(result->rotationError);
+    }
+    // One message a day, however often the program is started that day.
+    if (!problem.isEmpty() &&
+        settings.value(FailureReportedKey).toString() != result->day.toString(Qt::ISODate)) {
+        settings.setValue(FailureReportedKey, result->day.toString(Qt::ISODate));
+        m_services.messages.inform(problem + QStringLiteral("\r\nGarvex works on as usual. "
+                                                            "\"Workshop\" > \"Back up now…\" "
+                                                            "makes a backup by hand."),
+                                   m_window);
+    }
+    settings.sync();
+    if (m_finished) {
+        const std::function<void()> finished = std::move(m_finished);
+        m_finished = nullptr;
+        finished();
+    }
+}
+
+bool Backups::restore()
+{
+    if (noFileBackup(QStringLiteral("restoring")))
+        return false;
+    const std::optional<QString> chosen = m_services.dialogs.chooseFileToOpen(
+        QStringLiteral("Restore the database from a backup"), automaticFolder(),
+        QStringLiteral("Garvex backups (*.mdb);;All files (*)"), m_window);
+    if (!chosen)
+        return false;
+    if (!m_services.messages.askYesNo(
+            QStringLiteral("Put the backup \"%1\" in place of the database? The database as it is "
+                           "now is kept beside it under a dated name.")
+                .arg(shown(*chosen)),
+            m_window))
+        return false;
+    const QString databasePath = m_database.path();
+    std::optional<Result<QString>> staged;
+    BackgroundTask::run(m_window, QStringLiteral("Restore"), QStringLiteral("Checking the backup…"),
+                        [&] { staged = DatabaseBackup::stage(databasePath, *chosen); });
+    if (!staged || !*staged) {
+        m_services.messages.inform(
+            QStringLiteral("The backup was NOT restored: %1. Nothing was changed.")
+                .arg(staged ? staged->error() : QStringLiteral("it stopped")),
+            m_window);
+        return false;
+    }
+    const QFileInfo database(databasePath);
+    const QString keptName =
+        QStringLiteral("%1-before-restore-%2.%3")
+            .arg(database.completeBaseName(),
+                 m_services.clock.now().toString(QStringLiteral("yyyy-MM-dd_HHmmss")),
+                 database.suffix());
+    const Result<QString> kept = DatabaseBackup::swapIn(m_database, staged->value(), keptName);
+    if (!kept) {
+        m_services.messages.inform(
+            QStringLiteral("The backup was NOT restored: %1. The database file was left as it "
+                           "was.")
+                .arg(kept.error()),
+            m_window);
+        return false;
+    }
+    m_services.messages.inform(
+        kept.value().isEmpty()
+            ? QStringLiteral("The backup \"%1\" was restored.").arg(shown(*chosen))
+            : QStringLiteral("The backup \"%1\" was restored. The database as it was is kept as "
+                             "\"%2\".")
+                  .arg(shown(*chosen), shown(kept.value())),
+        m_window);
+    return true;
+}

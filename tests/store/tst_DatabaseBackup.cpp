@@ -1,0 +1,188 @@
+#include "StoreOn.h"
+#include "store/DatabaseBackup.h"
+#include "store/DbSession.h"
+#include "store/WorkshopDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool run(const QString& path, const QString& statement)
+{
+    DbSession session(path);
+    QSqlQuery query = session.query();
+    return session.isOpen() && session.exec(query, statement);
+}
+
+qint64 count(const QString& path, const QString& statement)
+{
+    DbSession session(path);
+    QSqlQuery query = session.query();
+    return session.exec(query, statement) && query.next() ? query.value(0).toLongLong() : -1;
+}
+} // namespace
+
+class tst_DatabaseBackup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void backupWhileAnotherConnectionWritesIsConsistent();
+    void unsoundBackupsAreRefused_data();
+    void unsoundBackupsAreRefused();
+    void failedSwapLeavesTheFileInPlace();
+
+private:
+    QString databasePath() const { return WorkshopDatabase::pathIn(m_dir->path()); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_DatabaseBackup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    Database database(databasePath());
+    QVERIFY(database.prepare().usable());
+}
+
+void tst_DatabaseBackup::backupWhileAnotherConnectionWritesIsConsistent()
+{
+    // Another connection stores jobs of three item lines each, one transaction apiece, many a
+    // second, while copies are taken: every copy holds whole jobs only, each with its three lines.
+    std::atomic<bool> stop{false};
+    std::atomic<int> stored{0};
+    const QString path = databasePath();
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        StoreOn other(path);
+        while (!stop) {
+            RecordRow row;
+            row[FieldSlots::Licence] = QStringLiteral("LIC_%1").arg(stored.load());
+            const std::vector<JobItemLine> lines{{1, 1, "Oil", "P1", "1", "10", "10", "1"},
+                                                 {2, 2, "Filter", "P2", "1", "5", "5", "1"},
+                                                 {3, 3, "Wage", "", "1", "80", "80", "1"}};
+            if (other.records.append(row, lines))
+                ++stored;
+            // A busy workshop, not a program that never lets go of the file.
+            QThread::msleep(20);
+        }
+    }));
+    writer->start();
+    // A failed check ends the test early: the writer is stopped first.
+    const auto stopWriter = qScopeGuard([&] {
+        stop = true;
+        writer->wait();
+    });
+    QTRY_VERIFY(stored > 5);
+    const QString folder = m_dir->filePath("copies");
+    QDir().mkpath(folder);
+    QStringList copies;
+    for (int i = 0; i < 5; ++i) {
+        const Result<QString> copy =
+            DatabaseBackup::backUp(path, folder, QStringLiteral("copy-%1.mdb").arg(i));
+        QVERIFY2(copy, qPrintable(copy.error()));
+        copies << copy.value();
+    }
+    const int storedAtEnd = (stop = true, writer->wait(), stored.load());
+    QVERIFY(storedAtEnd > 5);
+    qint64 previous = 0;
+    for (const QString& copy : copies) {
+        QVERIFY(DatabaseBackup::verify(copy));
+        const qint64 jobs = count(copy, "SELECT count(*) FROM CustomData");
+        QVERIFY(jobs >= previous && jobs <= storedAtEnd);
+        previous = jobs;
+        QCOMPARE(count(copy, "SELECT count(*) FROM job_items"), 3 * jobs);
+        QCOMPARE(count(copy, "SELECT count(*) FROM (SELECT seq FROM job_items GROUP BY seq "
+                             "HAVING count(*) <> 3)"),
+                 0);
+    }
+    // Only the copies are in the folder: no scratch file is left.
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), copies.size());
+}
+
+void tst_DatabaseBackup::unsoundBackupsAreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("damaged inside") << "damaged"
+                                    << "damaged";
+    QTest::newRow("a text file") << "text"
+                                 << "not a database";
+    QTest::newRow("newer layout") << "PRAGMA user_version = 99"
+                                  << "newer Garvex";
+    QTest::newRow("record table missing") << "DROP TABLE CustomData"
+                                          << "CustomData";
+    QTest::newRow("record table a view")
+        << "ALTER TABLE CustomData RENAME TO Kept; CREATE VIEW CustomData AS SELECT * FROM Kept"
+        << "view";
+}
+
+void tst_DatabaseBackup::unsoundBackupsAreRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    const QString backup = m_dir->filePath("backup.mdb");
+    QVERIFY(DatabaseBackup::backUp(databasePath(), m_dir->path(), "backup.mdb"));
+    if (damage == "damaged") {
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(run(backup, QStringLiteral("INSERT INTO CustomData (licence) VALUES "
+                                               "(printf('%.2000c', 'x'))")));
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() - 3 * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    } else if (damage == "text") {
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("licence,name\nABC,Ann\n");
+    } else {
+        for (const QString& statement : damage.split("; "))
+            QVERIFY(run(backup, statement));
+    }
+    const QByteArray current = bytesOf(databasePath());
+    const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+
+    const Result<QString> staged = DatabaseBackup::stage(databasePath(), backup);
+    QVERIFY(!staged);
+    QVERIFY2(staged.error().contains(said), qPrintable(staged.error()));
+    QCOMPARE(bytesOf(databasePath()), current);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
+}
+
+void tst_DatabaseBackup::failedSwapLeavesTheFileInPlace()
+{
+    QVERIFY(DatabaseBackup::backUp(databasePath(), m_dir->path(), "backup.mdb"));
+    const Result<QString> staged =
+        DatabaseBackup::stage(databasePath(), m_dir->filePath("backup.mdb"));
+    QVERIFY(staged);
+    QVERIFY(run(databasePath(), "INSERT INTO CustomData (licence) VALUES ('AFTER')"));
+    const QByteArray current = bytesOf(databasePath());
+
+    // Another program holds the write lock for the whole wait: nothing is swapped.
+    DbSession holder(databasePath());
+    QVERIFY(holder.begin());
+    const int wait = DbSession::busyTimeout();
+    DbSession::setBusyTimeout(200);
+    Database database(databasePath());
+    const Result<QString> swapped = DatabaseBackup::swapIn(database, staged.value(), "kept.mdb");
+    DbSession::setBusyTimeout(wait);
+    holder.rollback();
+    QVERIFY(!swapped);
+    QCOMPARE(bytesOf(databasePath()), current);
+    QVERIFY(!QFileInfo::exists(staged.value()));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("kept.mdb")));
+    QCOMPARE(count(databasePath(), "SELECT count(*) FROM CustomData WHERE licence = 'AFTER'"), 1);
+}
+
+QTEST_MAIN(tst_DatabaseBackup)
+#include "tst_DatabaseBackup.moc"

@@ -1,0 +1,224 @@
+#include "TestWorkshop.h"
+#include "store/DatabaseBackup.h"
+#include "workshop/Backups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class tst_Backups : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void backUpNowWritesACheckedCopy();
+    void backUpNowIntoAFolderThatCannotTakeIt_data();
+    void backUpNowIntoAFolderThatCannotTakeIt();
+    void automaticBackupOnceADayKeepsTheNewest();
+    void failedAutomaticBackupIsToldOnceADay();
+    void restoreBringsTheBackupBackAndReloadsTheWindow();
+    void unsoundBackupIsRefusedAndNothingChanges();
+
+private:
+    void storeJobs(int count);
+    Backups& backups() { return m_shop->window->backups(); }
+    QStringList automatic() const
+    {
+        return DatabaseBackup::automaticBackups(m_shop->dir.filePath("backups"),
+                                                m_shop->databasePath());
+    }
+
+    std::unique_ptr<TestWorkshop> m_shop;
+};
+
+void tst_Backups::init()
+{
+    m_shop = std::make_unique<TestWorkshop>();
+}
+
+void tst_Backups::storeJobs(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_shop->store({{FieldSlots::Licence, QStringLiteral("LIC_%1").arg(i)},
+                       {FieldSlots::FileNumber, QStringLiteral("F000%1").arg(i + 1)}});
+}
+
+void tst_Backups::backUpNowWritesACheckedCopy()
+{
+    storeJobs(3);
+    const QString folder = m_shop->dir.filePath("by hand");
+    QDir().mkpath(folder);
+    m_shop->services.dialogs.setNextFolder(folder);
+    const std::optional<QString> copy = backups().backUpNow();
+    QVERIFY(copy);
+    QCOMPARE(QFileInfo(*copy).fileName(), QStringLiteral("Cartype-2026-12-12_093015.mdb"));
+    QVERIFY(DatabaseBackup::verify(*copy));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Cartype-2026-12-12_093015.mdb"});
+    QVERIFY(m_shop->services.messages.notices().last().contains("written and checked"));
+    // A second copy in the same second gets a name of its own.
+    m_shop->services.dialogs.setNextFolder(folder);
+    QCOMPARE(QFileInfo(backups().backUpNow().value()).fileName(),
+             QStringLiteral("Cartype-2026-12-12_093015-2.mdb"));
+}
+
+void tst_Backups::backUpNowIntoAFolderThatCannotTakeIt_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("vanished") << "gone"
+                              << "does not exist";
+    QTest::newRow("read only") << "locked"
+                               << "nothing can be written";
+}
+
+void tst_Backups::backUpNowIntoAFolderThatCannotTakeIt()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, said);
+    const QString path = m_shop->dir.filePath(folder);
+    if (folder == "locked") {
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(path).isWritable())
+            QSKIP("the tests run with rights that write into any folder");
+    }
+    m_shop->services.dialogs.setNextFolder(path);
+    QVERIFY(!backups().backUpNow());
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("NOT made") && notice.contains(said), qPrintable(notice));
+    if (folder == "locked") {
+        QVERIFY(QDir(path).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+    }
+}
+
+void tst_Backups::automaticBackupOnceADayKeepsTheNewest()
+{
+    storeJobs(2);
+    m_shop->services.settings.setBackupCount(3);
+    for (int day = 0; day < 5; ++day) {
+        m_shop->services.clock.fixAt(TestWorkshop::Moment.addDays(day));
+        // A new start of the program each day: a new window over the same settings.
+        m_shop->loadWindow();
+        QVERIFY(backups().startAutomatic());
+        backups().waitForAutomatic();
+        QCOMPARE(m_shop->services.settings.lastAutomaticBackup(),
+                 TestWorkshop::Moment.date().addDays(day));
+        // A later start on the same day makes none.
+        QVERIFY(!backups().startAutomatic());
+    }
+    QStringList names;
+    for (const QString& path : automatic()) {
+        QVERIFY(DatabaseBackup::verify(path));
+        names << QFileInfo(path).fileName();
+    }
+    QCOMPARE(names, (QStringList{"Cartype-auto-2026-12-14_093015.mdb",
+                                 "Cartype-auto-2026-12-15_093015.mdb",
+                                 "Cartype-auto-2026-12-16_093015.mdb"}));
+    QVERIFY(m_shop->services.messages.notices().isEmpty());
+
+    // Only automatic backups of this database are ever removed.
+    const QString manual = m_shop->dir.filePath("backups/Cartype-2026-12-01_080000.mdb");
+    const QString other = m_shop->dir.filePath("backups/Other-auto-2026-12-01_080000.mdb");
+    QVERIFY(QFile::copy(automatic().first(), manual));
+    QVERIFY(QFile::copy(automatic().first(), other));
+    QCOMPARE(DatabaseBackup::rotate(m_shop->dir.filePath("backups"), m_shop->databasePath(), 1)
+                 .value()
+                 .size(),
+             2);
+    QVERIFY(QFileInfo::exists(manual) && QFileInfo::exists(other));
+    QCOMPARE(automatic().size(), 1);
+}
+
+void tst_Backups::failedAutomaticBackupIsToldOnceADay()
+{
+    m_shop->services.settings.setBackupFolder(m_shop->dir.filePath("unplugged drive"));
+    for (int start = 0; start < 3; ++start) {
+        m_shop->loadWindow();
+        QVERIFY(backups().startAutomatic());
+        backups().waitForAutomatic();
+    }
+    QCOMPARE(m_shop->services.messages.notices().size(), 1);
+    QVERIFY(m_shop->services.messages.notices().first().contains("does not exist"));
+    QVERIFY(!m_shop->services.settings.lastAutomaticBackup().isValid());
+    // The work goes on: a job can still be saved.
+    QCOMPARE(m_shop->storedCount(), 0);
+    storeJobs(1);
+    QCOMPARE(m_shop->storedCount(), 1);
+
+    m_shop->services.clock.fixAt(TestWorkshop::Moment.addDays(1));
+    m_shop->loadWindow();
+    QVERIFY(backups().startAutomatic());
+    backups().waitForAutomatic();
+    QCOMPARE(m_shop->services.messages.notices().size(), 2);
+    QVERIFY(!QFileInfo::exists(m_shop->dir.filePath("unplugged drive")));
+}
+
+void tst_Backups::restoreBringsTheBackupBackAndReloadsTheWindow()
+{
+    storeJobs(2);
+    const QString folder = m_shop->dir.filePath("saved");
+    QDir().mkpath(folder);
+    m_shop->services.dialogs.setNextFolder(folder);
+    const QString backup = backups().backUpNow().value();
+    const QByteArray before = bytesOf(m_shop->databasePath());
+    storeJobs(3);
+    QCOMPARE(m_shop->storedCount(), 5);
+    const QByteArray replaced = bytesOf(m_shop->databasePath());
+
+    m_shop->services.clock.fixAt(TestWorkshop::Moment.addSecs(3600));
+    m_shop->services.dialogs.setNextFileToOpen(backup);
+    m_shop->services.messages.setNextAnswer(true);
+    QVERIFY(backups().restore());
+    m_shop->window->reloadAfterRestore();
+    QCOMPARE(m_shop->storedCount(), 2);
+    QCOMPARE(bytesOf(m_shop->databasePath()), bytesOf(backup));
+    Q_UNUSED(before);
+    // The replaced file is kept beside the database, as it was.
+    const QString kept = m_shop->dir.filePath("Cartype-before-restore-2026-12-12_103015.mdb");
+    QCOMPARE(bytesOf(kept), replaced);
+    QVERIFY(m_shop->services.messages.notices().last().contains("was restored"));
+    // The window works on the restored file: its next file number follows the backup's jobs.
+    QCOMPARE(m_shop->control<QLabel>("LabelCon_Num")->text(),
+             m_shop->stores->records().nextFileNumber().value());
+    QCOMPARE(m_shop->stores->records().jobCount().value(), 2);
+}
+
+void tst_Backups::unsoundBackupIsRefusedAndNothingChanges()
+{
+    storeJobs(2);
+    const QString folder = m_shop->dir.filePath("saved");
+    QDir().mkpath(folder);
+    m_shop->services.dialogs.setNextFolder(folder);
+    const QString backup = backups().backUpNow().value();
+    // Damaged inside: a page in the middle of the file overwritten.
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 2);
+    file.write(QByteArray(8192, '\x5a'));
+    file.close();
+    const QByteArray current = bytesOf(m_shop->databasePath());
+    const QStringList filesBefore = QDir(m_shop->dir.path()).entryList(QDir::Files);
+
+    m_shop->services.dialogs.setNextFileToOpen(backup);
+    m_shop->services.messages.setNextAnswer(true);
+    QVERIFY(!backups().restore());
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("NOT restored") && notice.contains("Nothing was changed"),
+             qPrintable(notice));
+    QCOMPARE(bytesOf(m_shop->databasePath()), current);
+    QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), filesBefore);
+    QCOMPARE(m_shop->stores->records().jobCount().value(), 2);
+}
+
+QTEST_MAIN(tst_Backups)
+#include "tst_Backups.moc"

@@ -1,0 +1,130 @@
+#include "TestWorkshop.h"
+#include "core/Csv.h"
+#include "core/JobCsv.h"
+#include "workshop/JobExport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+std::vector<Csv::Row> rowsOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Csv::Reader::readAll(Csv::decode(file.readAll()).text, Csv::Comma);
+}
+} // namespace
+
+class tst_JobExport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void everyJobOrTheSearchResult_data();
+    void everyJobOrTheSearchResult();
+    void cancelledExportKeepsWhatWasThere();
+    void unwritableTargetIsToldAndLeavesNoFile_data();
+    void unwritableTargetIsToldAndLeavesNoFile();
+
+private:
+    QString target() const { return m_shop->dir.filePath("out/jobs.csv"); }
+    std::unique_ptr<TestWorkshop> m_shop;
+};
+
+void tst_JobExport::init()
+{
+    m_shop = std::make_unique<TestWorkshop>();
+    QDir().mkpath(m_shop->dir.filePath("out"));
+    for (int i = 1; i <= 3; ++i)
+        m_shop->store({{FieldSlots::Licence, QStringLiteral("LIC_%1").arg(i)}});
+}
+
+void tst_JobExport::everyJobOrTheSearchResult_data()
+{
+    QTest::addColumn<std::vector<qint64>>("found");
+    QTest::addColumn<bool>("onlyFound");
+    QTest::addColumn<QStringList>("licences");
+    QTest::newRow("no search") << std::vector<qint64>{} << false
+                               << QStringList{"LIC_1", "LIC_2", "LIC_3"};
+    QTest::newRow("search, its jobs")
+        << std::vector<qint64>{3, 1} << true << QStringList{"LIC_3", "LIC_1"};
+    QTest::newRow("search, every job")
+        << std::vector<qint64>{2} << false << QStringList{"LIC_1", "LIC_2", "LIC_3"};
+}
+
+void tst_JobExport::everyJobOrTheSearchResult()
+{
+    QFETCH(std::vector<qint64>, found);
+    QFETCH(bool, onlyFound);
+    QFETCH(QStringList, licences);
+    m_shop->window->buffers().foundRows = found;
+    QCOMPARE(m_shop->window->currentSearchSequences(), found);
+    if (!found.empty())
+        m_shop->services.messages.setNextAnswer(onlyFound);
+    m_shop->services.dialogs.setNextFileToSave(target());
+    m_shop->window->exportJobsClick();
+    QCOMPARE(m_shop->services.messages.questions().size(), found.empty() ? 0 : 1);
+
+    const std::vector<Csv::Row> rows = rowsOf(target());
+    QCOMPARE(int(rows.size()), licences.size() + 1);
+    QCOMPARE(rows[0].fields, JobCsv::jobHeader());
+    for (int i = 0; i < licences.size(); ++i)
+        QCOMPARE(rows[std::size_t(i) + 1].fields[FieldSlots::Licence], licences[i]);
+    QCOMPARE(rowsOf(m_shop->dir.filePath("out/jobs-items.csv")).size(), std::size_t(1));
+    QVERIFY(m_shop->services.messages.notices().last().startsWith(
+        QStringLiteral("%1 jobs were exported").arg(licences.size())));
+}
+
+void tst_JobExport::cancelledExportKeepsWhatWasThere()
+{
+    QFile old(target());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("what was there\r\n");
+    old.close();
+    int asked = 0;
+    const JobExport::Outcome outcome =
+        JobExport::write(m_shop->stores->records(), std::nullopt, target(), [&](qint64, qint64) {
+            ++asked;
+            return false;
+        });
+    QCOMPARE(outcome.state, JobExport::Outcome::State::Cancelled);
+    QCOMPARE(asked, 1);
+    QFile kept(target());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("what was there\r\n"));
+    QCOMPARE(QDir(m_shop->dir.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"jobs.csv"});
+}
+
+void tst_JobExport::unwritableTargetIsToldAndLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing folder") << "gone/jobs.csv"
+                                    << "does not exist";
+    QTest::newRow("read-only folder") << "locked/jobs.csv"
+                                      << "cannot be written";
+}
+
+void tst_JobExport::unwritableTargetIsToldAndLeavesNoFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, said);
+    const QString locked = m_shop->dir.filePath("locked");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (path.startsWith("locked") && QFileInfo(locked).isWritable())
+        QSKIP("the tests run with rights that write into any folder");
+    m_shop->services.dialogs.setNextFileToSave(m_shop->dir.filePath(path));
+    m_shop->window->exportJobsClick();
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("NOT exported") && notice.contains(said), qPrintable(notice));
+    QVERIFY(!QFileInfo::exists(m_shop->dir.filePath(path)));
+    QVERIFY(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QTEST_MAIN(tst_JobExport)
+#include "tst_JobExport.moc"
