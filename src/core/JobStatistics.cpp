@@ -119,12 +119,14 @@ void JobStatistics::add(const JobRecord& job, const std::vector<JobItemLine>& li
         ++m_outside;
         return;
     }
+    if (!day && !m_period.isAll()) {
+        // Undated jobs belong to no bounded period; they are only said to exist.
+        ++m_undated.jobs;
+        return;
+    }
     const std::optional<qint64> revenue = JobFacts::factoredTotal(job[FieldSlots::TotalLine]);
     if (!day) {
         count(m_undated, revenue);
-        // Undated jobs belong to no bounded period; they are only said to exist.
-        if (!m_period.isAll())
-            return;
     } else {
         count(m_months[monthKey(*day)], revenue);
     }
@@ -148,6 +150,16 @@ void JobStatistics::add(const JobRecord& job, const std::vector<JobItemLine>& li
                 ++model.boxUses[std::size_t(box - 1)];
         }
     }
+}
+
+bool JobStatistics::admit(const QString& recordDate, qint64 jobs)
+{
+    const std::optional<QDate> day = dayOf(recordDate);
+    if (day ? m_period.contains(*day) : m_period.isAll())
+        return true;
+    m_read += jobs;
+    (day ? m_outside : m_undated.jobs) += jobs;
+    return false;
 }
 
 StatisticsResult JobStatistics::result() const

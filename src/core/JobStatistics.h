@@ -80,7 +80,8 @@ struct StatisticsResult {
     // the first to the last dated job.
     std::vector<Month> months;
     // Jobs whose date cannot be read. Counted in the figures below only for all dates; for a
-    // bounded period they are not placed, and this says how many there are.
+    // bounded period they are not placed, and this says how many there are (their revenue is
+    // not summed then).
     StatisticsFigure undated;
     bool undatedCounted = false;
     // Oil service, inspection 1, inspection 2 and no service, in that order.
@@ -112,6 +113,11 @@ public:
     // One stored job, with the item lines it was saved with (none for a job saved before jobs
     // kept their lines).
     void add(const JobRecord& job, const std::vector<JobItemLine>& lines = {});
+    // Whether jobs of a record date count at all, asked before their other slots are read:
+    // false when the date lies outside the period (the jobs are then counted as outside) or
+    // cannot be read while the period is bounded (then they are counted as undated). Jobs turned
+    // away are not handed to add(); those admitted are.
+    bool admit(const QString& recordDate, qint64 jobs = 1);
     StatisticsResult result() const;
 
     static QString unknownModelName();

@@ -53,12 +53,27 @@ std::vector<JobRecord> fixture()
     };
 }
 
-StatisticsResult run(const StatisticsPeriod& period, const std::vector<JobRecord>& jobs)
+// viaAdmit: as a large read does it, asking about each date before handing over the job.
+StatisticsResult run(const StatisticsPeriod& period, const std::vector<JobRecord>& jobs,
+                     bool viaAdmit = false)
 {
     JobStatistics statistics(period, names(), QLocale(QStringLiteral("en_US")));
-    for (const JobRecord& record : jobs)
-        statistics.add(record);
+    for (const JobRecord& record : jobs) {
+        if (!viaAdmit || statistics.admit(record[FieldSlots::RecordDate]))
+            statistics.add(record);
+    }
     return statistics.result();
+}
+
+QStringList lines(const std::vector<StatisticsResult::Line>& lines)
+{
+    QStringList shown;
+    for (const auto& line : lines)
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(line.name)
+                     .arg(line.figure.jobs)
+                     .arg(line.figure.revenue);
+    return shown;
 }
 
 qint64 sumRevenue(const std::vector<StatisticsResult::Line>& lines)
@@ -131,7 +146,7 @@ void tst_JobStatistics::sumsEqualStoredTotals()
     QCOMPARE(result.outside, outside);
     QCOMPARE(result.withoutTotal, withoutTotal);
     // The undated job is always told, and placed only for all dates.
-    QCOMPARE(result.undated, (StatisticsFigure{1, 70}));
+    QCOMPARE(result.undated, (StatisticsFigure{1, period.isAll() ? 70 : 0}));
     QCOMPARE(result.undatedCounted, period.isAll());
     QCOMPARE(result.read, result.total.jobs + result.outside + (period.isAll() ? 0 : 1));
 
@@ -150,6 +165,16 @@ void tst_JobStatistics::sumsEqualStoredTotals()
     QCOMPARE(sumRevenue(result.services), revenue);
     QCOMPARE(sumJobs(result.models), jobs);
     QCOMPARE(sumRevenue(result.models), revenue);
+
+    // Turning jobs away by their date first counts the same.
+    const StatisticsResult admitted = run(period, fixture(), true);
+    QCOMPARE(admitted.read, result.read);
+    QCOMPARE(admitted.total, result.total);
+    QCOMPARE(admitted.outside, result.outside);
+    QCOMPARE(admitted.undated, result.undated);
+    QCOMPARE(admitted.withoutTotal, result.withoutTotal);
+    QCOMPARE(lines(admitted.services), lines(result.services));
+    QCOMPARE(lines(admitted.models), lines(result.models));
 }
 
 void tst_JobStatistics::monthsOfThePeriod_data()
@@ -195,13 +220,7 @@ void tst_JobStatistics::modelsAndItemsNamed()
         statistics.add(jobs[k], k + 1 == jobs.size() ? saved : std::vector<JobItemLine>{});
     const StatisticsResult result = statistics.result();
 
-    QStringList models;
-    for (const auto& model : result.models)
-        models << QStringLiteral("%1 %2 %3")
-                      .arg(model.name)
-                      .arg(model.figure.jobs)
-                      .arg(model.figure.revenue);
-    QCOMPARE(models,
+    QCOMPARE(lines(result.models),
              (QStringList{"TA EA 3 1120", "TB EC 2 60", "TA EB 1 1062", "unknown model 1 70"}));
 
     using Source = StatisticsResult::ItemSource;
