@@ -25,6 +25,7 @@
 #include "store/RecordStore.h"
 #include "store/WorkshopStores.h"
 #include "workshop/CatalogueWindow.h"
+#include "workshop/StatisticsWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -102,6 +103,9 @@ void MainWindow::buildWorkshopMenu()
     QAction* catalogue = workshop->addAction(QStringLiteral("&Catalogue and prices…"));
     catalogue->setObjectName(QStringLiteral("menCatalogue"));
     connect(catalogue, &QAction::triggered, this, [this] { openCatalogue(); });
+    QAction* statistics = workshop->addAction(QStringLiteral("&Statistics…"));
+    statistics->setObjectName(QStringLiteral("menStatistics"));
+    connect(statistics, &QAction::triggered, this, [this] { openStatistics(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
 }
@@ -116,6 +120,18 @@ CatalogueWindow& MainWindow::openCatalogue()
     m_catalogueWindow->raise();
     m_catalogueWindow->activateWindow();
     return *m_catalogueWindow;
+}
+
+StatisticsWindow& MainWindow::openStatistics()
+{
+    if (!m_statisticsWindow) {
+        m_statisticsWindow = new StatisticsWindow(m_services, m_stores, this);
+        m_statisticsWindow->showStatistics();
+    }
+    m_statisticsWindow->show();
+    m_statisticsWindow->raise();
+    m_statisticsWindow->activateWindow();
+    return *m_statisticsWindow;
 }
 
 void MainWindow::refreshModels()

@@ -20,6 +20,7 @@ class RecordRemoval;
 class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
+class StatisticsWindow;
 class Services;
 class WorkshopStores;
 class VehicleEntry;
@@ -69,6 +70,9 @@ public:
     void menExitClick();
     // "Workshop" > "Catalogue and prices…": the catalogue window, made at its first use.
     CatalogueWindow& openCatalogue();
+    // "Workshop" > "Statistics…": the statistics window, made at its first use; it counts the
+    // jobs of the current year when it is made.
+    StatisticsWindow& openStatistics();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,4 +111,5 @@ private:
     std::unique_ptr<PrintMode> m_printMode;
     std::unique_ptr<KeywordSearch> m_search;
     CatalogueWindow* m_catalogueWindow = nullptr;
+    StatisticsWindow* m_statisticsWindow = nullptr;
 };
