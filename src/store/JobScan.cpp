@@ -79,6 +79,12 @@ Result<qint64> JobScan::forEachJob(const Admit& admit, const Visit& visit,
     if (!session.isOpen())
         return R::failure(
             QStringLiteral("the database cannot be opened for reading: %1").arg(session.error()));
+    // The file is read through a memory map where the system allows it: a read of many jobs
+    // then copies no pages. The connection only reads; the program's writers never shrink the file.
+    // A refusal only means that the pages are read as usual.
+    QSqlQuery map = session.query();
+    if (session.exec(map, QStringLiteral("PRAGMA mmap_size = 1073741824")))
+        map.finish();
     const Result<QStringList> names = recordColumnNames(session);
     if (!names)
         return R::failure(names.error());
