@@ -65,12 +65,14 @@ QChart* monthChart(const QString& title, const QString& setName,
     chart->addSeries(series);
     auto* axisX = new QBarCategoryAxis;
     axisX->append(categories);
-    if (categories.size() > 12)
+    // Upright labels would be cut short beyond half a year.
+    if (categories.size() > 6)
         axisX->setLabelsAngle(-90);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
     axisY->setRange(0, highest > 0 ? double(highest) * 1.1 : 1.0);
+    axisY->applyNiceNumbers();
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
@@ -143,13 +145,15 @@ StatisticsWindow::StatisticsWindow(Services& services, WorkshopStores& stores, Q
     m_view->setModel(m_table);
     m_view->setAccessibleName(QStringLiteral("Statistics figures"));
     m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->horizontalHeader()->setSectionResizeMode(StatisticsTableModel::Name,
                                                      QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setStretchLastSection(true);
     splitter->addWidget(m_charts);
     splitter->addWidget(m_view);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({680, 580});
     layout->addWidget(splitter, 1);
 
     auto* bottom = new QHBoxLayout;
