@@ -11,7 +11,14 @@ bool JobRecord::sameEntries(const JobRecord& other) const
 
 bool JobRecord::isTicked(int box) const
 {
-    return (*this)[box].toDouble() != 0;
+    // The texts the window writes are answered without reading a number: a count over many
+    // stored jobs asks this for every box of every job.
+    const QString& text = (*this)[box];
+    if (text == QLatin1String("1"))
+        return true;
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return false;
+    return text.toDouble() != 0;
 }
 
 bool JobRecord::anyItemTicked() const

@@ -29,6 +29,7 @@
 #include "workshop/HistoryWindow.h"
 #include "workshop/JobExport.h"
 #include "workshop/SettingsWindow.h"
+#include "workshop/StatisticsWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -128,6 +129,9 @@ void MainWindow::buildWorkshopMenu()
     QAction* settings = workshop->addAction(QStringLiteral("&Settings…"));
     settings->setObjectName(QStringLiteral("menSettings"));
     connect(settings, &QAction::triggered, this, [this] { openSettings(); });
+    QAction* statistics = workshop->addAction(QStringLiteral("&Statistics…"));
+    statistics->setObjectName(QStringLiteral("menStatistics"));
+    connect(statistics, &QAction::triggered, this, [this] { openStatistics(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
 }
@@ -215,6 +219,8 @@ void MainWindow::reloadAfterRestore()
     }
     if (m_historyWindow && m_historyWindow->isVisible())
         m_historyWindow->showAsked();
+    if (m_statisticsWindow && m_statisticsWindow->isVisible())
+        m_statisticsWindow->showStatistics();
     m_search->clearResults();
     m_buffers.sameRows.clear();
     m_buffers.confirmedJob.reset();
@@ -239,6 +245,18 @@ void MainWindow::showEvent(QShowEvent* event)
         m_shownOnce = true;
         QTimer::singleShot(0, this, [this] { m_backups->startAutomatic(); });
     }
+}
+
+StatisticsWindow& MainWindow::openStatistics()
+{
+    if (!m_statisticsWindow) {
+        m_statisticsWindow = new StatisticsWindow(m_services, m_stores, this);
+        m_statisticsWindow->showStatistics();
+    }
+    m_statisticsWindow->show();
+    m_statisticsWindow->raise();
+    m_statisticsWindow->activateWindow();
+    return *m_statisticsWindow;
 }
 
 void MainWindow::refreshModels()

@@ -22,6 +22,7 @@ class RecordRemoval;
 class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
+class StatisticsWindow;
 class Services;
 class SettingsWindow;
 class WorkshopStores;
@@ -88,6 +89,9 @@ public:
     // After a restore: the database is read again and the window is as at start (the next file
     // number, the lists, an empty job).
     void reloadAfterRestore();
+    // "Workshop" > "Statistics…": the statistics window, made at its first use; it counts the
+    // jobs of the current year when it is made.
+    StatisticsWindow& openStatistics();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,4 +135,5 @@ private:
     SettingsWindow* m_settingsWindow = nullptr;
     std::unique_ptr<Backups> m_backups;
     bool m_shownOnce = false;
+    StatisticsWindow* m_statisticsWindow = nullptr;
 };

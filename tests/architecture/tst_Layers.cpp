@@ -33,6 +33,11 @@ void tst_Layers::coreAndStoreLinkOnlyTheirQtModules_data()
     QTest::addColumn<QStringList>("allowed");
     QTest::newRow("core") << "garvex_core" << QStringList{"Qt6::Core"};
     QTest::newRow("store") << "garvex_store" << QStringList{"Qt6::Core", "Qt6::Sql", "garvex_core"};
+    QTest::newRow("platform") << "garvex_platform"
+                              << QStringList{"garvex_core", "Qt6::Widgets", "Qt6::PrintSupport"};
+    // Qt Charts, for the statistics window, is the windows' own.
+    QTest::newRow("windows") << "garvex_window"
+                             << QStringList{"garvex_platform", "garvex_store", "Qt6::Charts"};
 }
 
 void tst_Layers::coreAndStoreLinkOnlyTheirQtModules()
