@@ -52,6 +52,10 @@ bool DataLocation::makeFolder(QString* error) const
                                    "this user (is HOME set?). Start it with --database FILE."));
     const QString dir = folder();
     if (m_place != Place::UserDataFolder) {
+        if (QFileInfo(m_databasePath).isDir())
+            return fail(QStringLiteral("Garvex cannot start: the database given is a folder, "
+                                       "not a file:\r\n%1")
+                            .arg(QDir::toNativeSeparators(m_databasePath)));
         if (QFileInfo(dir).isDir())
             return true;
         return fail(QStringLiteral("Garvex cannot start: the folder of the database file does "

@@ -34,7 +34,8 @@ public:
 
     // Makes sure the database's folder exists: the user's data folder is made when it is
     // missing; the folder of a --database file must exist already (a mistyped name makes no
-    // folders). Returns false with a message naming the folder when it is not there.
+    // folders), and the file must not be a folder. Returns false with a message naming the
+    // folder when it is not there.
     bool makeFolder(QString* error) const;
 
     // The folder of the program's own read-only files (the help file): beside the program in

@@ -2,6 +2,7 @@
 #include "ProgramInfo.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,16 @@ using Place = DataLocation::Place;
 namespace {
 const QString Program = QStringLiteral("/opt/garvex/bin");
 const QString UserData = QStringLiteral("/home/ann/.local/share/Garvex");
+
+QStringList everythingIn(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    found.sort();
+    return found;
+}
 } // namespace
 
 class tst_DataLocation : public QObject {
@@ -119,6 +130,8 @@ void tst_DataLocation::makeFolder_data()
                                                         << "" << true << "";
     QTest::newRow("--database in a missing folder is not made") << "missing/shop.mdb"
                                                                 << "" << false << "missing";
+    QTest::newRow("--database naming a folder") << "program"
+                                                << "" << false << "program";
     QTest::newRow("no user data folder at all") << ""
                                                 << "" << false << "--database FILE";
 }
@@ -141,20 +154,20 @@ void tst_DataLocation::makeFolder()
     facts.databaseOption = option.isEmpty() ? QString() : root.filePath(option);
     const DataLocation location = DataLocation::choose(facts);
 
+    const QStringList before = everythingIn(root.path());
     QString error;
     QCOMPARE(location.makeFolder(&error), made);
     if (made) {
         QVERIFY(QFileInfo(location.folder()).isDir());
         QVERIFY(error.isEmpty());
+        // Making the folder never makes the database: that is the store's work, under a
+        // temporary name.
+        QVERIFY(!QFileInfo::exists(location.databasePath()));
     } else {
         const QString folder = named.startsWith(QLatin1String("--")) ? named : root.filePath(named);
         QVERIFY2(error.contains(folder), qPrintable(error));
-        if (!location.folder().isEmpty())
-            QVERIFY(!QFileInfo::exists(location.folder()));
+        QCOMPARE(everythingIn(root.path()), before);
     }
-    // Making the folder never makes the database: that is the store's work, under a
-    // temporary name.
-    QVERIFY(!QFileInfo::exists(location.databasePath()));
 }
 
 QTEST_GUILESS_MAIN(tst_DataLocation)
