@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev \
-    fonts-liberation fonts-arphic-uming fonts-dejavu-core qt6-charts-dev libqt6opengl6-dev
+    librsvg2-bin fonts-liberation fonts-arphic-uming fonts-dejavu-core qt6-charts-dev libqt6opengl6-dev
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)"

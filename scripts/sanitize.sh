@@ -7,7 +7,8 @@
 # Leak checking is on as well; the suite needs no suppressions, the printing test included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev \
+    librsvg2-bin
 
 sanitizers="-fsanitize=address,undefined"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None \

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Garvex and runs every test headless through CTest.
+# Installs what is missing, builds Garvex and runs every test headless through CTest; then checks
+# the installation and the Debian package (scripts/check_install.sh) and runs the tests again
+# under the sanitizers (scripts/sanitize.sh).
 # The printing test prints through a real CUPS queue: a print daemon is started for the run
 # (unless one runs already), a PDF queue is added, and both are taken away again at the end.
 set -euo pipefail
@@ -45,4 +47,5 @@ fi
 
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
+../scripts/check_install.sh
 ../scripts/sanitize.sh "$@"

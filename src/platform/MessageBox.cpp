@@ -39,3 +39,15 @@ void MessageBox::inform(const QString& text, QWidget* parent)
     QMessageBox box(QMessageBox::Warning, m_title, displayText(text), QMessageBox::Ok, parent);
     box.exec();
 }
+
+void MessageBox::about(const QString& title, const QString& text, QWidget* parent)
+{
+    m_notices.append(text);
+    if (m_scripted)
+        return;
+    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (parent)
+        box.setIconPixmap(parent->windowIcon().pixmap(32, 32));
+    box.exec();
+}

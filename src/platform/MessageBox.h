@@ -17,6 +17,9 @@ public:
     bool askYesNo(const QString& prompt, QWidget* parent = nullptr);
     // A notice with an OK button, for faults the operator must know about.
     void inform(const QString& text, QWidget* parent = nullptr);
+    // A box about the program under the given title, with the parent window's icon and an OK
+    // button; the text is shown as plain text. Recorded with the notices.
+    void about(const QString& title, const QString& text, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
 

@@ -13,15 +13,16 @@
 // make their own, scripted so that no dialog waits for a person.
 class Services {
 public:
-    // folder: the program folder, where the database and help files are kept; settingsPath:
-    // the settings file, empty for the user's own (WorkshopSettings::defaultPath()).
+    // folder: the folder of the program's own files (the help file): beside the program in a
+    // build folder, share/garvex when installed; settingsPath: the settings file, empty for the
+    // user's own (WorkshopSettings::defaultPath()). The database is chosen apart (app/).
     explicit Services(QString folder, const QString& settingsPath = QString());
 
     // The folder of the running program, without a trailing separator.
     static QString programFolder();
 
     QString folder() const { return m_folder; }
-    // A file of the program folder.
+    // A file of the program's own files.
     QString pathOf(const QString& fileName) const;
 
     // No message box or dialog is shown; answers come from the queues of the services.

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "MainWindowDesign.h"
+#include "ProgramInfo.h"
 #include "WorkingModes.h"
 #include "catalogue/CostSummary.h"
 #include "catalogue/ModelSelection.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -59,6 +61,7 @@ MainWindow::MainWindow(Services& services, WorkshopStores& stores, QWidget* pare
     buildForm();
     m_backups = std::make_unique<Backups>(m_services, m_stores.database(), this);
     buildWorkshopMenu();
+    buildAboutEntry();
     createProcedures();
 }
 
@@ -134,6 +137,29 @@ void MainWindow::buildWorkshopMenu()
     connect(statistics, &QAction::triggered, this, [this] { openStatistics(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
+}
+
+void MainWindow::buildAboutEntry()
+{
+    // After the designed entries of "HELP".
+    auto* help = m_controls.get<QMenu>(QStringLiteral("mentHelp"));
+    QAction* about = help->addAction(QStringLiteral("&About Garvex"));
+    about->setObjectName(QStringLiteral("menAbout"));
+    connect(about, &QAction::triggered, this, [this] { menAboutClick(); });
+}
+
+QString MainWindow::aboutText() const
+{
+    return QStringLiteral("Garvex %1\r\nJob costing and records for car repair workshops.\r\n\r\n"
+                          "Database in use:\r\n%2\r\n\r\n%3")
+        .arg(QLatin1String(ProgramInfo::Version),
+             QDir::toNativeSeparators(m_stores.database().path()),
+             QLatin1String(ProgramInfo::Licence));
+}
+
+void MainWindow::menAboutClick()
+{
+    m_services.messages.about(QStringLiteral("About Garvex"), aboutText(), this);
 }
 
 CatalogueWindow& MainWindow::openCatalogue()

@@ -71,6 +71,9 @@ public:
     void timer1Timer();
     void menHelpClick();
     void menExitClick();
+    // "HELP" > "About Garvex": the version, the database in use and the licence.
+    void menAboutClick();
+    QString aboutText() const;
     // "Workshop" > "Catalogue and prices…": the catalogue window, made at its first use.
     CatalogueWindow& openCatalogue();
     // "Workshop" > "Vehicle history…": the history window, showing the vehicle of the job the
@@ -100,6 +103,7 @@ protected:
 private:
     void buildForm();
     void buildWorkshopMenu();
+    void buildAboutEntry();
     // The model lists follow the catalogue window's changes while no model is chosen.
     void refreshModels();
     void createProcedures();

@@ -1,3 +1,4 @@
+#include "ProgramInfo.h"
 #include "TestWorkshop.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void unusableDatabaseIsReportedUntouchedAndTheWindowStillLoads();
     void clockShowsTimeThenDate();
     void helpOpensTheHelpFileOrNamesTheMissingPath();
+    void aboutComesLastUnderHelpAndNamesVersionDatabaseAndLicence();
 };
 
 void tst_StartUp::loadLeavesTheWorkAreaInAddMode()
@@ -198,6 +201,24 @@ void tst_StartUp::helpOpensTheHelpFileOrNamesTheMissingPath()
     shop.control<QAction>("menHelp")->trigger(); // again: the same file once more
     QCOMPARE(shop.services.help.shownFiles(), QStringList({help, help}));
     QCOMPARE(shop.services.messages.notices().size(), 1);
+}
+
+void tst_StartUp::aboutComesLastUnderHelpAndNamesVersionDatabaseAndLicence()
+{
+    TestWorkshop shop;
+    const QList<QAction*> entries = shop.control<QMenu>("mentHelp")->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.first()->objectName(), QStringLiteral("menHelp"));
+    QCOMPARE(entries.last()->objectName(), QStringLiteral("menAbout"));
+    QCOMPARE(entries.last()->text(), QStringLiteral("&About Garvex"));
+
+    entries.last()->trigger();
+    QCOMPARE(shop.services.messages.notices().size(), 1);
+    const QString about = shop.services.messages.notices().first();
+    for (const QString& part :
+         {QStringLiteral("Garvex ") + ProgramInfo::Version,
+          QDir::toNativeSeparators(shop.databasePath()), QString::fromUtf8(ProgramInfo::Licence)})
+        QVERIFY2(about.contains(part), qPrintable(about));
 }
 
 QTEST_MAIN(tst_StartUp)
