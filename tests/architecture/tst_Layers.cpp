@@ -35,9 +35,11 @@ void tst_Layers::coreAndStoreLinkOnlyTheirQtModules_data()
     QTest::newRow("store") << "garvex_store" << QStringList{"Qt6::Core", "Qt6::Sql", "garvex_core"};
     QTest::newRow("platform") << "garvex_platform"
                               << QStringList{"garvex_core", "Qt6::Widgets", "Qt6::PrintSupport"};
-    // Qt Charts, for the statistics window, is the windows' own.
+    // Qt Charts, for the statistics window, is the windows' own; garvex_info is the program's
+    // version and install places (a generated header).
     QTest::newRow("windows") << "garvex_window"
-                             << QStringList{"garvex_platform", "garvex_store", "Qt6::Charts"};
+                             << QStringList{"garvex_platform", "garvex_store", "Qt6::Charts",
+                                            "garvex_info"};
 }
 
 void tst_Layers::coreAndStoreLinkOnlyTheirQtModules()
