@@ -145,27 +145,32 @@ bool HistoryWindow::showCustomer(const QString& customerName, const QString& tel
 
 QString HistoryWindow::itemName(const JobRecord& job, int box)
 {
-    // Jobs saved before their lines were kept name their items by today's catalogue.
+    // Jobs saved before their lines were kept name their items by today's catalogue; each
+    // model's table is read once for the jobs shown.
     const int type = job.position(FieldSlots::CarType);
     const int engine = job.position(FieldSlots::EngineType);
-    const auto types = m_catalogue.carTypeEntries();
-    if (type < 0 || type >= int(types.size()))
-        return QString();
-    const auto engines = m_catalogue.engineEntries(type);
-    if (engine < 0 || engine >= int(engines.size()))
-        return QString();
-    const std::optional<QString> table = m_catalogue.itemTableFor(
-        ModelRange::modelKey(types[std::size_t(type)].name, engines[std::size_t(engine)].name));
-    ItemGrid grid;
-    if (!table || !m_catalogue.readItemTable(*table, grid))
-        return QString();
-    return grid.ofBox(box, ItemGrid::Name);
+    const QString model = QStringLiteral("%1/%2").arg(type).arg(engine);
+    auto known = m_grids.find(model);
+    if (known == m_grids.end()) {
+        ItemGrid grid;
+        const auto types = m_catalogue.carTypeEntries();
+        const auto engines = m_catalogue.engineEntries(type);
+        if (type >= 0 && type < int(types.size()) && engine >= 0 && engine < int(engines.size())) {
+            const std::optional<QString> table = m_catalogue.itemTableFor(ModelRange::modelKey(
+                types[std::size_t(type)].name, engines[std::size_t(engine)].name));
+            if (!table || !m_catalogue.readItemTable(*table, grid))
+                grid = ItemGrid();
+        }
+        known = m_grids.emplace(model, std::move(grid)).first;
+    }
+    return known->second.ofBox(box, ItemGrid::Name);
 }
 
 bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const QString& subject)
 {
     m_model->removeRows(0, m_model->rowCount());
     m_visits.clear();
+    m_grids.clear();
     m_subject = subject;
     if (!rows) {
         m_heading->setText(

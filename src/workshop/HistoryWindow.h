@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/ItemGrid.h"
 #include "core/VehicleHistory.h"
 #include "store/RecordStore.h"
 
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <vector>
 
 class CatalogueStore;
@@ -81,5 +83,7 @@ private:
     QPushButton* m_export;
     QString m_subject;
     std::vector<HistoryVisit> m_visits;
+    // Today's item tables of the models of the jobs shown, by list positions "type/engine".
+    std::map<QString, ItemGrid> m_grids;
     std::function<void(const std::vector<FoundRecord>&, int)> m_openJobs;
 };
