@@ -5,9 +5,15 @@
 # The tree is built unoptimised with line tables only: compiling takes most of the time, and
 # that way it takes about a third less.
 # Leak checking is on as well; the suite needs no suppressions, the printing test included.
+# The store tests need a PostgreSQL server: without one given (GARVEX_PG_URL), a throw-away one
+# is started for the run.
 set -euo pipefail
+if [[ -z ${GARVEX_PG_URL:-} ]]; then
+    exec "$(dirname "$0")/with_postgres.sh" "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
-scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite \
+    libqt6sql6-psql libgl-dev
 
 sanitizers="-fsanitize=address,undefined"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
