@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseAddress.h"
 #include "DatabaseFile.h"
 #include "Migrations.h"
 #include "core/Result.h"
@@ -17,18 +18,31 @@ class DbSession;
 // Before each operation the connection checks that the file is still the one it opened: a file
 // another program deleted or replaced is reported and never written to (the engine would go on
 // writing into the deleted file).
+//
+// The database may instead be on a PostgreSQL server (DatabaseAddress), which several seats use
+// at once. Each transaction there sees what other seats committed before its statements began;
+// a connection lost (the server restarted, the network cut) fails the operation under way,
+// whose transaction the server rolls back, and the next operation connects again.
 class Database {
 public:
     explicit Database(QString path, std::vector<Migrations::Step> steps = Migrations::builtIn());
+    explicit Database(DatabaseAddress address,
+                      std::vector<Migrations::Step> steps = Migrations::builtIn());
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     QString path() const { return m_path; }
+    const DatabaseAddress& address() const { return m_address; }
+    // A password the operator typed for the server, kept in memory for later connections.
+    void setPassword(const QString& password);
 
     // Checks the file at start: creates a missing one, brings an older layout up to date, and
     // refuses a file of a newer layout. A file that is not usable is reported and left as it is.
     DatabaseFile::Status prepare();
+    // Creates Garvex's tables, the default catalogue and the newest layout in one transaction:
+    // a missing file, or a server database without any table (else nothing is done).
+    DatabaseFile::Status initialise();
 
     // The connection for one operation, opened at first use and kept; or why there is none.
     Result<DbSession*> connection();
@@ -46,6 +60,8 @@ public:
     static QList<DatabaseFile::Requirement> requirementsOf(const QString& path);
     // The statements that build a new file of the first layout.
     static QString creationScript();
+    // The same for the database a connection is open on.
+    static QList<DatabaseFile::Requirement> requirementsOf(DbSession& session);
 
 private:
     struct Identity {
@@ -55,6 +71,11 @@ private:
     };
     static std::optional<Identity> identityOf(const QString& path);
 
+    DatabaseFile::Status prepareServer();
+    DatabaseFile::Status serverFailure(const DbSession& session, const QString& problem) const;
+    Result<DbSession*> serverConnection();
+
+    DatabaseAddress m_address;
     QString m_path;
     std::vector<Migrations::Step> m_steps;
     std::unique_ptr<DbSession> m_session;

@@ -31,13 +31,16 @@ QString nonNullText(const QString& text)
 // the expression +column, which yields the stored value unchanged: of a plain column the driver
 // looks up and describes the declared type anew at every execution, which for the 51 columns of
 // a row costs as much as the engine's whole work on it.
-QString rowColumns(const QStringList& names)
+// A server describes its columns once per statement, so there they are read as they are.
+QString rowColumns(const QStringList& names, const DbSession& session)
 {
     QString list;
     for (int column = 0; column < FieldSlots::Count; ++column) {
         if (column > 0)
             list += QLatin1String(", ");
-        list += QLatin1Char('+') + names.at(column);
+        if (!session.isServer())
+            list += QLatin1Char('+');
+        list += names.at(column);
     }
     return list;
 }
@@ -159,9 +162,12 @@ Result<qint64> RecordStore::append(const RecordRow& row,
                 columns.append(names.value().at(column));
                 marks.append(QStringLiteral("?"));
             }
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            // A server hands the new sequence number back with the insert.
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
                 .arg(session.quotedTable(TableName), columns.join(QStringLiteral(", ")),
-                     marks.join(QStringLiteral(", ")));
+                     marks.join(QStringLiteral(", ")),
+                     session.isServer() ? QStringLiteral(" RETURNING ") + names.value().at(0)
+                                        : QString());
         });
         if (!insert)
             return R::failure(session.error());
@@ -171,8 +177,16 @@ Result<qint64> RecordStore::append(const RecordRow& row,
             return R::failure(session.error());
         // A trigger can make the engine accept an insert and store nothing, or store the row and
         // take it away again; only a row that is there under its new number counts as saved.
-        inserted = insert->numRowsAffected();
-        sequence = insert->lastInsertId().toLongLong();
+        if (session.isServer()) {
+            // The row handed back is the row that went in.
+            while (insert->next()) {
+                sequence = insert->value(0).toLongLong();
+                ++inserted;
+            }
+        } else {
+            inserted = insert->numRowsAffected();
+            sequence = insert->lastInsertId().toLongLong();
+        }
     }
     const Result<bool> present = rowExists(session, names.value().at(0), sequence);
     if (!present)
@@ -200,7 +214,8 @@ Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const PreparedQuery query = session.prepared(QStringLiteral("records: row"), [&] {
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(rowColumns(names.value()), session.quotedTable(TableName), names.value().at(0));
+            .arg(rowColumns(names.value(), session), session.quotedTable(TableName),
+                 names.value().at(0));
     });
     if (!query)
         return R::failure(session.error());
@@ -280,7 +295,7 @@ RecordStore::cover(qint64 sequence,
     {
         const PreparedQuery read = session.prepared(QStringLiteral("records: row"), [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(rowColumns(column), session.quotedTable(TableName), column.at(0));
+                .arg(rowColumns(column, session), session.quotedTable(TableName), column.at(0));
         });
         if (!read)
             return R::failure(session.error());
@@ -510,8 +525,8 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence
     // The licence leads the index of licence and customer name.
     const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of licence"), [&] {
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-            .arg(rowColumns(column), session.quotedTable(TableName), column.at(FieldSlots::Licence),
-                 column.at(0));
+            .arg(rowColumns(column, session), session.quotedTable(TableName),
+                 column.at(FieldSlots::Licence), column.at(0));
     });
     if (!query)
         return R::failure(session.error());
@@ -550,11 +565,8 @@ Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow&
 bool RecordStore::hasItemTable(DbSession& session) const
 {
     if (m_itemTableGeneration != m_database.generation()) {
-        QSqlQuery query = session.query();
-        query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                     "name = ?"));
-        query.addBindValue(ItemTableName);
-        m_hasItemTable = session.exec(query) && query.next() && query.value(0).toInt() == 1;
+        const Result<QString> kind = session.tableKind(ItemTableName);
+        m_hasItemTable = kind && kind.value() == QLatin1String("table");
         m_itemTableGeneration = m_database.generation();
     }
     return m_hasItemTable;
