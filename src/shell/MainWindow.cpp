@@ -195,7 +195,27 @@ void MainWindow::choosePrinter()
 
 void MainWindow::checkDatabase()
 {
-    const DatabaseFile::Status status = m_stores.database().prepare();
+    DatabaseFile::Status status = m_stores.database().prepare();
+    // A server that wants a password: asked for, kept in memory only, and tried once.
+    if (status.state == DatabaseFile::State::LoginRefused) {
+        const std::optional<QString> password = m_services.dialogs.askPassword(
+            QStringLiteral("Database password"),
+            QStringLiteral("%1\r\nPassword for %2:")
+                .arg(status.message, m_stores.database().address().describe()),
+            this);
+        if (password) {
+            m_stores.database().setPassword(*password);
+            status = m_stores.database().prepare();
+        }
+    }
+    // An empty server database is Garvex's to fill, when the operator says so.
+    if (status.state == DatabaseFile::State::Empty &&
+        m_services.messages.askYesNo(status.message + QStringLiteral("\r\nCreate them now?"),
+                                     this)) {
+        status = m_stores.database().initialise();
+        if (status.usable())
+            status = m_stores.database().prepare();
+    }
     if (status.usable())
         return;
     QString consequence;

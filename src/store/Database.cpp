@@ -180,7 +180,9 @@ DatabaseFile::Status Database::serverFailure(const DbSession& session, const QSt
 {
     DatabaseFile::Status status;
     status.state = session.failure() == DbSession::Failure::InUse ? DatabaseFile::State::InUse
-                                                                  : DatabaseFile::State::Unreadable;
+                   : session.failure() == DbSession::Failure::LoginRefused
+                       ? DatabaseFile::State::LoginRefused
+                       : DatabaseFile::State::Unreadable;
     status.message = QStringLiteral("Garvex cannot use %1: %2. Nothing was created or changed "
                                     "there.")
                          .arg(m_address.describe(), problem);

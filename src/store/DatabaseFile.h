@@ -26,6 +26,7 @@ public:
         CannotCreate, // missing, and the folder does not let it be made
         Leftovers,    // missing, but a journal of it is still there: nothing may be created
         Empty,        // a server database without any table: Garvex's may be created in it
+        LoginRefused, // the server refused the login (a password may be missing)
     };
 
     struct Status {

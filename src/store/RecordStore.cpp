@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbSession.h"
+#include "core/FieldTable.h"
 #include "core/FileNumber.h"
 
 #include <QSqlDriver>
@@ -11,6 +12,8 @@
 
 const QString RecordStore::TableName = QStringLiteral("CustomData");
 const QString RecordStore::ItemTableName = QStringLiteral("job_items");
+const QString RecordStore::ChangedText =
+    QStringLiteral("the stored record was changed by someone else since it was shown");
 
 namespace {
 // Null for an empty optional; the driver binds a null QString as Null too, so empty text is
@@ -143,7 +146,24 @@ Result<RecordStore::Opened> RecordStore::openForWriting() const
 Result<qint64> RecordStore::append(const RecordRow& row,
                                    const std::optional<std::vector<JobItemLine>>& items) const
 {
-    using R = Result<qint64>;
+    const Result<SavedJob> saved = appendRow(row, items, false);
+    if (!saved)
+        return Result<qint64>::failure(saved.error());
+    return Result<qint64>::success(saved->sequence);
+}
+
+Result<SavedJob>
+RecordStore::appendNumbered(const RecordRow& row,
+                            const std::optional<std::vector<JobItemLine>>& items) const
+{
+    return appendRow(row, items, true);
+}
+
+Result<SavedJob> RecordStore::appendRow(RecordRow row,
+                                        const std::optional<std::vector<JobItemLine>>& items,
+                                        bool numbered) const
+{
+    using R = Result<SavedJob>;
     const Result<Opened> opened = openForWriting();
     if (!opened)
         return R::failure(opened.error());
@@ -151,6 +171,19 @@ Result<qint64> RecordStore::append(const RecordRow& row,
     // Whatever way this ends, a transaction not committed is rolled back.
     const RollbackGuard guard(session);
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
+    if (numbered) {
+        // The write lock is held: no other seat stores a job before this one is in.
+        const PreparedQuery last = session.prepared(QStringLiteral("records: last sequence"), [&] {
+            return QStringLiteral("SELECT MAX(%1) FROM %2")
+                .arg(names.value().at(0), session.quotedTable(TableName));
+        });
+        if (!last || !session.exec(*last))
+            return R::failure(session.error());
+        std::optional<qint64> highest;
+        if (last->next() && !last->value(0).isNull())
+            highest = last->value(0).toLongLong();
+        row[FieldSlots::FileNumber] = FileNumber::nextAfter(highest);
+    }
 
     int inserted = 0;
     qint64 sequence = 0;
@@ -201,7 +234,7 @@ Result<qint64> RecordStore::append(const RecordRow& row,
     }
     if (!session.commit())
         return R::failure(session.error());
-    return R::success(sequence);
+    return R::success({sequence, row[FieldSlots::FileNumber].value_or(QString())});
 }
 
 Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
@@ -279,7 +312,8 @@ Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
 Result<std::optional<RecordRow>>
 RecordStore::cover(qint64 sequence,
                    const std::function<RecordRow(const RecordRow& stored)>& compose,
-                   const std::optional<std::vector<JobItemLine>>& items) const
+                   const std::optional<std::vector<JobItemLine>>& items,
+                   const std::optional<RecordRow>& shown) const
 {
     using R = Result<std::optional<RecordRow>>;
     const Result<Opened> opened = openForWriting();
@@ -305,6 +339,16 @@ RecordStore::cover(qint64 sequence,
         if (!read->next())
             return R::success(std::nullopt);
         stored = rowFrom(*read);
+    }
+    if (shown) {
+        QStringList changed;
+        for (int slot = 1; slot < FieldSlots::Count; ++slot) {
+            if (stored[std::size_t(slot)] != (*shown)[std::size_t(slot)])
+                changed.append(FieldTable::displayName(slot));
+        }
+        if (!changed.isEmpty())
+            return R::failure(
+                QStringLiteral("%1 (%2)").arg(ChangedText, changed.join(QStringLiteral(", "))));
     }
     const RecordRow written = compose(stored);
 
