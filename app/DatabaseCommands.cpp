@@ -2,6 +2,7 @@
 
 #include "platform/WorkshopSettings.h"
 #include "store/Database.h"
+#include "store/DatabaseCopy.h"
 #include "store/WorkshopDatabase.h"
 
 #include <QCommandLineParser>
@@ -48,6 +49,34 @@ int initialise(const QString& text)
     out() << QStringLiteral("Created Garvex's tables and the default catalogue in %1.")
                  .arg(address->describe())
           << Qt::endl;
+    return 0;
+}
+int copy(const QString& fromText, const QString& toText, bool replace)
+{
+    const Result<DatabaseAddress> from = DatabaseAddress::parse(fromText);
+    const Result<DatabaseAddress> to = DatabaseAddress::parse(toText);
+    if (!from || !to) {
+        err() << (from ? to.error() : from.error()) << Qt::endl;
+        return 2;
+    }
+    out() << QStringLiteral("Copying %1 to %2 …").arg(from->describe(), to->describe()) << Qt::endl;
+    const auto progress = [](const QString& table, qint64 rows) {
+        if (rows > 0 && rows % 10000 == 0)
+            err() << QStringLiteral("  %1: %2 rows").arg(table).arg(rows) << Qt::endl;
+    };
+    const Result<std::vector<DatabaseCopy::TableCount>> counts =
+        DatabaseCopy::copy(from.value(), to.value(), replace, progress);
+    if (!counts) {
+        err() << counts.error() << Qt::endl;
+        return 1;
+    }
+    for (const DatabaseCopy::TableCount& count : counts.value())
+        out() << QStringLiteral("  %1: %2 rows copied, %3 in the copy")
+                     .arg(count.table, -14)
+                     .arg(count.source)
+                     .arg(count.target)
+              << Qt::endl;
+    out() << "Copied; the counts agree." << Qt::endl;
     return 0;
 }
 } // namespace
@@ -117,8 +146,12 @@ std::optional<int> runCommand(const QStringList& arguments)
     if (parser.isSet(InitOption))
         return initialise(parser.value(InitOption));
     if (parser.isSet(CopyOption)) {
-        err() << "--copy-database is not available in this build." << Qt::endl;
-        return 2;
+        if (parser.positionalArguments().size() != 1) {
+            err() << "--copy-database takes two databases: --copy-database FROM TO" << Qt::endl;
+            return 2;
+        }
+        return copy(parser.value(CopyOption), parser.positionalArguments().constFirst(),
+                    parser.isSet(ReplaceOption));
     }
     if (!parser.positionalArguments().isEmpty()) {
         err() << QStringLiteral("Unknown argument \"%1\"; see --help.")

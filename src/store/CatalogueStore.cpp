@@ -411,6 +411,16 @@ Status CatalogueStore::writeItems(const QString& table, const std::vector<Catalo
     return Status::success();
 }
 
+QString CatalogueStore::itemTableStatement(const QString& quotedName)
+{
+    return QStringLiteral("CREATE TABLE %1 (item_no INTEGER PRIMARY KEY, oil_service VARCHAR(8), "
+                          "inspection_1 VARCHAR(8), inspection_2 VARCHAR(8), item_name "
+                          "VARCHAR(255), part_number VARCHAR(64), quantity VARCHAR(32), unit "
+                          "VARCHAR(16), unit_price VARCHAR(32), line_amount VARCHAR(32), "
+                          "total_factor VARCHAR(32), factored_amount VARCHAR(32))")
+        .arg(quotedName);
+}
+
 Status CatalogueStore::addModel(const QString& carType, const QString& engine,
                                 std::optional<QString> copyFromTable)
 {
@@ -458,16 +468,7 @@ Status CatalogueStore::addModel(const QString& carType, const QString& engine,
              {position, carType, engine, table}))
         return refusal(session);
     const QString quoted = session.quotedTable(table);
-    if (!run(session,
-             session.adapted(
-                 QStringLiteral(
-                     "CREATE TABLE %1 (item_no INTEGER PRIMARY KEY, oil_service "
-                     "VARCHAR(8), inspection_1 VARCHAR(8), inspection_2 VARCHAR(8), "
-                     "item_name VARCHAR(255), part_number VARCHAR(64), quantity "
-                     "VARCHAR(32), unit VARCHAR(16), unit_price VARCHAR(32), line_amount "
-                     "VARCHAR(32), total_factor VARCHAR(32), factored_amount VARCHAR(32))")
-                     .arg(quoted)),
-             {}))
+    if (!run(session, session.adapted(itemTableStatement(quoted)), {}))
         return refusal(session);
     if (copyFromTable &&
         !run(session,

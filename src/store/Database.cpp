@@ -333,45 +333,10 @@ DatabaseFile::Status Database::initialise()
         status.state = DatabaseFile::State::CannotCreate;
         return status;
     }
-    QStringList statements{
-        QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)")
-            .arg(ServerDialect::LayoutTable),
-        QStringLiteral("INSERT INTO %1 (version) VALUES (1)").arg(ServerDialect::LayoutTable)};
-    statements += DatabaseFile::statements(creationScript());
-    for (const QString& written : statements) {
-        const QString statement = session.adapted(written);
-        if (statement.isEmpty())
-            continue;
-        QSqlQuery query = session.query();
-        if (!session.exec(query, statement)) {
-            DatabaseFile::Status status = serverFailure(
-                session, QStringLiteral("creating its tables failed (%1)").arg(session.error()));
-            status.state = DatabaseFile::State::CannotCreate;
-            return status;
-        }
-    }
-    // The layout steps run in the same transaction (bringUpToDate would begin its own).
-    for (const Migrations::Step& step : m_steps) {
-        for (const QString& written : DatabaseFile::statements(step.script)) {
-            const QString statement = session.adapted(written);
-            QSqlQuery query = session.query();
-            if (!statement.isEmpty() && !session.exec(query, statement)) {
-                DatabaseFile::Status status = serverFailure(
-                    session, QStringLiteral("bringing its layout to version %1 failed (%2)")
-                                 .arg(step.version)
-                                 .arg(session.error()));
-                status.state = DatabaseFile::State::CannotCreate;
-                return status;
-            }
-        }
-    }
-    QSqlQuery stamp = session.query();
-    if (!session.exec(stamp, QStringLiteral("UPDATE %1 SET version = %2")
-                                 .arg(ServerDialect::LayoutTable)
-                                 .arg(Migrations::latestOf(m_steps))) ||
-        !ServerDialect::fixCounters(session) || !session.commit()) {
+    if (const Status made = createServerTables(session); !made || !session.commit()) {
         DatabaseFile::Status status = serverFailure(
-            session, QStringLiteral("creating its tables failed (%1)").arg(session.error()));
+            session, made ? QStringLiteral("creating its tables failed (%1)").arg(session.error())
+                          : made.error());
         status.state = DatabaseFile::State::CannotCreate;
         return status;
     }
@@ -399,4 +364,45 @@ Result<DbSession*> Database::serverConnection()
     m_session = std::move(session);
     ++m_generation;
     return R::success(m_session.get());
+}
+
+Status Database::createServerTables(DbSession& session) const
+{
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)")
+            .arg(ServerDialect::LayoutTable),
+        QStringLiteral("INSERT INTO %1 (version) VALUES (1)").arg(ServerDialect::LayoutTable)};
+    statements += DatabaseFile::statements(creationScript());
+    for (const QString& written : statements) {
+        const QString statement = session.adapted(written);
+        QSqlQuery query = session.query();
+        if (!statement.isEmpty() && !session.exec(query, statement))
+            return Status::failure(
+                QStringLiteral("creating its tables failed (%1)").arg(session.error()));
+    }
+    // The layout steps run in the same transaction (bringUpToDate would begin its own).
+    for (const Migrations::Step& step : m_steps) {
+        for (const QString& written : DatabaseFile::statements(step.script)) {
+            const QString statement = session.adapted(written);
+            QSqlQuery query = session.query();
+            if (!statement.isEmpty() && !session.exec(query, statement))
+                return Status::failure(QStringLiteral("bringing its layout to version %1 failed "
+                                                      "(%2)")
+                                           .arg(step.version)
+                                           .arg(session.error()));
+        }
+    }
+    QSqlQuery stamp = session.query();
+    if (!session.exec(stamp, QStringLiteral("UPDATE %1 SET version = %2")
+                                 .arg(ServerDialect::LayoutTable)
+                                 .arg(Migrations::latestOf(m_steps))) ||
+        !ServerDialect::fixCounters(session))
+        return Status::failure(
+            QStringLiteral("creating its tables failed (%1)").arg(session.error()));
+    return Status::success();
+}
+
+Result<bool> Database::isEmptyServerDatabase(DbSession& session)
+{
+    return isEmptyDatabase(session);
 }

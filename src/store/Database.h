@@ -52,6 +52,12 @@ public:
     // Lets go of the connection (a restore puts another file in place).
     void close();
 
+    // Creates the tables, the default catalogue and the newest layout in a server database,
+    // within the session's transaction.
+    Status createServerTables(DbSession& session) const;
+    // Whether a server database holds no table, view or sequence at all.
+    static Result<bool> isEmptyServerDatabase(DbSession& session);
+
     // The tables and column counts the program needs in a file of the first layout: the record
     // table and the item tables of the fixed model range.
     static QList<DatabaseFile::Requirement> requirements();

@@ -198,6 +198,16 @@ QSqlDatabase DbSession::database() const
 QSqlQuery DbSession::query() const
 {
     QSqlQuery q(database());
+    // The server driver streams a forward-only result row by row, and a statement run before
+    // its end drops the rest of it; there a result is taken whole, so that an operation may
+    // read one statement's rows while it runs others (streaming(): where none are).
+    q.setForwardOnly(!m_server);
+    return q;
+}
+
+QSqlQuery DbSession::streaming() const
+{
+    QSqlQuery q(database());
     q.setForwardOnly(true);
     return q;
 }

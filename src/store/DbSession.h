@@ -61,6 +61,9 @@ public:
 
     QSqlDatabase database() const;
     QSqlQuery query() const;
+    // A query whose rows are read one at a time: no other statement may run on the connection
+    // until its last row is read.
+    QSqlQuery streaming() const;
     QString filePath() const { return m_path; }
     bool isServer() const { return m_server; }
     // A server connection that was lost: every later statement would fail, so the owner opens

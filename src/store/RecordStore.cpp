@@ -590,7 +590,8 @@ Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow&
     if (!opened)
         return R::failure(opened.error());
     DbSession& session = *opened.value().session;
-    QSqlQuery query = session.query();
+    // Streamed: the visitor must not read the database meanwhile.
+    QSqlQuery query = session.streaming();
     if (!session.exec(query,
                       QStringLiteral("SELECT * FROM %1 ORDER BY %2")
                           .arg(session.quotedTable(TableName), opened.value().columns.at(0))))

@@ -107,7 +107,8 @@ public:
     // Every stored job of a licence (exactly as stored), in table order.
     Result<std::vector<RecordRow>> jobsOfLicence(const QString& licence) const;
     // Hands every stored job to the visitor in table order, one at a time, without holding them
-    // all in memory; the visitor returns false to stop. The number of jobs handed over.
+    // all in memory; the visitor returns false to stop, and reads nothing of the database
+    // meanwhile. The number of jobs handed over.
     Result<qint64> forEachJob(const std::function<bool(const RecordRow& job)>& visit) const;
 
 private:
