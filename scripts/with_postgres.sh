@@ -26,17 +26,18 @@ trap stop_server EXIT
 
 "${as_postgres[@]}" "$bin/initdb" -D "$folder/data" -U postgres --auth=trust -E UTF8 \
     --locale=C.UTF-8 >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log"; exit 1; }
-# Only the socket in the private folder: nothing listens on the network. fsync is off for speed:
-# the server is thrown away after the run.
+# Only the socket in the private folder: nothing listens on the network. fsync is off for speed
+# (the server is thrown away after the run), unless GARVEX_PG_DURABLE=1 (the benchmark).
 cat >>"$folder/data/postgresql.conf" <<CONF
 listen_addresses = ''
 unix_socket_directories = '$folder'
 port = $port
-fsync = off
-synchronous_commit = off
-full_page_writes = off
 max_connections = 200
 CONF
+if [[ ${GARVEX_PG_DURABLE:-} != 1 ]]; then
+    printf 'fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n' \
+        >>"$folder/data/postgresql.conf"
+fi
 ctl="${as_postgres[*]} $bin/pg_ctl -D $folder/data -l $folder/server.log -w"
 $ctl start >/dev/null || { cat "$folder/server.log"; exit 1; }
 

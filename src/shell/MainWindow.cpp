@@ -25,6 +25,7 @@
 #include "store/RecordStore.h"
 #include "store/WorkshopStores.h"
 #include "workshop/CatalogueWindow.h"
+#include "workshop/DatabaseSettingsDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -102,6 +103,9 @@ void MainWindow::buildWorkshopMenu()
     QAction* catalogue = workshop->addAction(QStringLiteral("&Catalogue and prices…"));
     catalogue->setObjectName(QStringLiteral("menCatalogue"));
     connect(catalogue, &QAction::triggered, this, [this] { openCatalogue(); });
+    QAction* database = workshop->addAction(QStringLiteral("&Database…"));
+    database->setObjectName(QStringLiteral("menDatabase"));
+    connect(database, &QAction::triggered, this, [this] { openDatabaseSettings(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
 }
@@ -116,6 +120,12 @@ CatalogueWindow& MainWindow::openCatalogue()
     m_catalogueWindow->raise();
     m_catalogueWindow->activateWindow();
     return *m_catalogueWindow;
+}
+
+void MainWindow::openDatabaseSettings()
+{
+    DatabaseSettingsDialog dialog(m_services, m_stores.database().address().text(), this);
+    dialog.exec();
 }
 
 void MainWindow::refreshModels()

@@ -69,6 +69,8 @@ public:
     void menExitClick();
     // "Workshop" > "Catalogue and prices…": the catalogue window, made at its first use.
     CatalogueWindow& openCatalogue();
+    // "Workshop" > "Database…": the database of the next start.
+    void openDatabaseSettings();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
