@@ -329,12 +329,12 @@ bool DbSession::begin()
         // One write lock for the whole database, held until the commit or rollback: writes of
         // all seats take turns as they do on the file, and each reads what the one before it
         // committed. The wait for it is bounded like the file's busy timeout.
-        if (!run(QStringLiteral("BEGIN"), QStringLiteral("a transaction could not be started")))
-            return false;
+        // One round trip: the three statements go together.
         m_inTransaction = true;
-        if (!run(QStringLiteral("SET LOCAL lock_timeout = %1").arg(busyTimeoutMs.load()),
-                 QStringLiteral("a transaction could not be started")) ||
-            !run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey),
+        if (!run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT "
+                                "pg_advisory_xact_lock(%2)")
+                     .arg(busyTimeoutMs.load())
+                     .arg(WriteLockKey),
                  QStringLiteral("a transaction could not be started"))) {
             const QString reason = m_error;
             const Failure kind = m_failure;

@@ -625,27 +625,33 @@ Status RecordStore::replaceItems(DbSession& session, qint64 sequence,
         return items.empty() ? Status::success()
                              : Status::failure(QStringLiteral("the file has no table for the "
                                                               "item lines of a job"));
-    QSqlQuery clear = session.query();
-    clear.prepare(
-        QStringLiteral("DELETE FROM %1 WHERE seq = ?").arg(session.quotedTable(ItemTableName)));
-    clear.addBindValue(sequence);
-    if (!session.exec(clear))
-        return Status::failure(session.error());
+    // Kept statements: a server prepares each once per connection.
+    {
+        const PreparedQuery clear = session.prepared(
+            QStringLiteral("DELETE FROM %1 WHERE seq = ?").arg(session.quotedTable(ItemTableName)));
+        if (!clear)
+            return Status::failure(session.error());
+        clear->bindValue(0, sequence);
+        if (!session.exec(*clear))
+            return Status::failure(session.error());
+    }
     for (const JobItemLine& line : items) {
-        QSqlQuery insert = session.query();
-        insert.prepare(QStringLiteral("INSERT INTO %1 (seq, line_no, item_no, name, part_number, "
-                                      "quantity, unit_price, amount, factor) VALUES (?, ?, ?, ?, "
-                                      "?, ?, ?, ?, ?)")
-                           .arg(session.quotedTable(ItemTableName)));
-        insert.addBindValue(sequence);
-        insert.addBindValue(line.lineNo);
-        insert.addBindValue(line.itemNo);
+        const PreparedQuery insert = session.prepared(
+            QStringLiteral("INSERT INTO %1 (seq, line_no, item_no, name, part_number, quantity, "
+                           "unit_price, amount, factor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(session.quotedTable(ItemTableName)));
+        if (!insert)
+            return Status::failure(session.error());
+        int position = 0;
+        insert->bindValue(position++, sequence);
+        insert->bindValue(position++, line.lineNo);
+        insert->bindValue(position++, line.itemNo);
         for (const QString* text : {&line.name, &line.partNumber, &line.quantity, &line.unitPrice,
                                     &line.amount, &line.factor})
-            insert.addBindValue(nonNullText(*text));
-        if (!session.exec(insert))
+            insert->bindValue(position++, nonNullText(*text));
+        if (!session.exec(*insert))
             return Status::failure(session.error());
-        if (insert.numRowsAffected() != 1)
+        if (insert->numRowsAffected() != 1)
             return Status::failure(QStringLiteral("the database accepted an item line but did not "
                                                   "store it"));
     }
