@@ -20,7 +20,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="-O0 -g1 -fno-omit-frame-pointer $sanitizers -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
 cd build-asan
-mapfile -t tests < <(ctest -N | awk '/Test +#/ {print $3}')
+# A test run a second time on the server database (NAME_postgresql) is the program NAME.
+mapfile -t tests < <(ctest -N | awk '/Test +#/ {print $3}' | sed 's/_postgresql$//' | sort -u)
 cmake --build . --parallel "$(nproc)" --target "${tests[@]}"
 
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
