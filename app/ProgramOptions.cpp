@@ -1,5 +1,6 @@
 #include "ProgramOptions.h"
 
+#include "DatabaseCommands.h"
 #include "ProgramInfo.h"
 
 #include <QCommandLineOption>
@@ -53,14 +54,13 @@ ProgramOptions ProgramOptions::parse(const QStringList& arguments)
                                   QStringLiteral("Print these options and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Print the version and end."));
-    const QCommandLineOption database(
-        QStringLiteral("database"),
-        QStringLiteral("Use the database file <file> (its folder must exist) instead of "
-                       "Cartype.mdb beside the program or in the user's data folder."),
-        QStringLiteral("file"));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addOption(database);
+    // --database, --init-database, --copy-database and --replace.
+    DatabaseCommands::addOptions(parser);
+    parser.addPositionalArgument(QStringLiteral("TO"),
+                                 QStringLiteral("With --copy-database: the target database."),
+                                 QStringLiteral("[TO]"));
     acceptQtOptions(parser);
 
     if (!parser.parse(arguments))
@@ -80,16 +80,29 @@ ProgramOptions ProgramOptions::parse(const QStringList& arguments)
         options.text = QStringLiteral("garvex %1\n").arg(QLatin1String(ProgramInfo::Version));
         return options;
     }
+    // The commands that work on a database without a window check their own arguments.
+    if (parser.isSet(QStringLiteral("init-database")) ||
+        parser.isSet(QStringLiteral("copy-database"))) {
+        ProgramOptions options;
+        options.action = Action::DatabaseCommand;
+        return options;
+    }
     if (!parser.positionalArguments().isEmpty())
-        return refusal(QStringLiteral("unexpected argument \"%1\"; a database file is given "
+        return refusal(QStringLiteral("unexpected argument \"%1\"; a database is given "
                                       "with --database.")
                            .arg(parser.positionalArguments().constFirst()));
     ProgramOptions options;
-    if (parser.isSet(database)) {
-        const QString file = parser.value(database);
-        if (file.isEmpty())
-            return refusal(QStringLiteral("--database needs the name of a file."));
-        options.database = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (parser.isSet(QStringLiteral("database"))) {
+        const QString database = parser.value(QStringLiteral("database"));
+        if (database.isEmpty())
+            return refusal(QStringLiteral("--database needs a file or a server address."));
+        const Result<DatabaseAddress> address = DatabaseAddress::parse(database);
+        if (!address)
+            return refusal(address.error());
+        if (address.value().isServer())
+            options.server = database;
+        else
+            options.database = QDir::cleanPath(QFileInfo(database).absoluteFilePath());
     }
     return options;
 }

@@ -7,10 +7,11 @@
 // display, so that --help and --version answer before any window exists.
 struct ProgramOptions {
     enum class Action {
-        Run,         // start the program
-        ShowHelp,    // print text to standard output and end
-        ShowVersion, // print text to standard output and end
-        Refuse,      // print text to standard error and end with status 1
+        Run,             // start the program
+        ShowHelp,        // print text to standard output and end
+        ShowVersion,     // print text to standard output and end
+        Refuse,          // print text to standard error and end with status 1
+        DatabaseCommand, // --init-database or --copy-database: run it without a window
     };
 
     Action action = Action::Run;
@@ -19,6 +20,8 @@ struct ProgramOptions {
     // --database: the database file to use instead of the one chosen by DataLocation; empty
     // when not given. Made absolute against the current folder.
     QString database;
+    // --database with a server address (postgresql://…); empty when not given.
+    QString server;
 
     // arguments: the whole command line, the program's own name first. Qt's own options
     // (-platform, -style, ...) are let through for QApplication.

@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "DataLocation.h"
+#include "DatabaseCommands.h"
 #include "ProgramInfo.h"
 #include "ProgramOptions.h"
 #include "platform/Fonts.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -38,7 +40,15 @@ int answerWithoutWindow(const ProgramOptions& options)
 
 int runProgram(int& argc, char** argv, const std::function<void(StartStep, QApplication&)>& watcher)
 {
-    const ProgramOptions options = ProgramOptions::parse(argumentsOf(argc, argv));
+    const QStringList arguments = argumentsOf(argc, argv);
+    const ProgramOptions options = ProgramOptions::parse(arguments);
+    if (options.action == ProgramOptions::Action::DatabaseCommand) {
+        // The commands that work on a database need no window (nor a desktop).
+        QCoreApplication console(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Garvex"));
+        QCoreApplication::setApplicationVersion(QLatin1String(ProgramInfo::Version));
+        return DatabaseCommands::runCommand(arguments).value_or(0);
+    }
     if (options.action != ProgramOptions::Action::Run)
         return answerWithoutWindow(options);
 
@@ -59,18 +69,37 @@ int runProgram(int& argc, char** argv, const std::function<void(StartStep, QAppl
     const QString programFolder = Services::programFolder();
     Services services(DataLocation::filesFolder(programFolder));
     reached(StartStep::ServicesCreated);
-    const DataLocation data = DataLocation::choose(DataLocation::probe(
-        programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-        options.database));
-    QString problem;
-    if (!data.makeFolder(&problem)) {
-        std::fprintf(stderr, "garvex: %s\n",
-                     MessageBox::displayText(problem).toLocal8Bit().constData());
-        std::fflush(stderr);
-        services.messages.inform(problem);
-        return 1;
+    // A server database: given with --database, or chosen in "Workshop" > "Database…" when no
+    // file is given. Otherwise the file DataLocation chooses.
+    const QString remembered = services.settings.value(DatabaseCommands::SettingsKey).toString();
+    const Result<DatabaseAddress> chosen = !options.server.isEmpty()
+                                               ? DatabaseAddress::parse(options.server)
+                                           : options.database.isEmpty() && !remembered.isEmpty()
+                                               ? DatabaseAddress::parse(remembered)
+                                               : Result<DatabaseAddress>::failure(QString());
+    std::unique_ptr<WorkshopStores> opened;
+    if (chosen && chosen.value().isServer()) {
+        opened = std::make_unique<WorkshopStores>(chosen.value());
+    } else {
+        const QString file =
+            options.database.isEmpty() && chosen ? chosen.value().text() : options.database;
+        const DataLocation data = DataLocation::choose(DataLocation::probe(
+            programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+            file));
+        QString problem;
+        if (!data.makeFolder(&problem)) {
+            std::fprintf(stderr, "garvex: %s\n",
+                         MessageBox::displayText(problem).toLocal8Bit().constData());
+            std::fflush(stderr);
+            services.messages.inform(problem);
+            return 1;
+        }
+        opened = std::make_unique<WorkshopStores>(DatabaseAddress::file(data.databasePath()));
     }
-    WorkshopStores stores(data.databasePath());
+    WorkshopStores& stores = *opened;
+    if (!remembered.isEmpty() && options.database.isEmpty() && options.server.isEmpty() && !chosen)
+        services.messages.inform(chosen.error() + QStringLiteral("\r\nGarvex opens its usual "
+                                                                 "database file instead."));
     MainWindow window(services, stores);
     reached(StartStep::MainWindowBuilt);
     SplashWindow splash(window);

@@ -5,17 +5,23 @@
 # The tree is built unoptimised with line tables only: compiling takes most of the time, and
 # that way it takes about a third less.
 # Leak checking is on as well; the suite needs no suppressions, the printing test included.
+# The store tests need a PostgreSQL server: without one given (GARVEX_PG_URL), a throw-away one
+# is started for the run.
 set -euo pipefail
+if [[ -z ${GARVEX_PG_URL:-} ]]; then
+    exec "$(dirname "$0")/with_postgres.sh" "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
-scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev \
-    librsvg2-bin
+scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite \
+    libqt6sql6-psql libgl-dev librsvg2-bin
 
 sanitizers="-fsanitize=address,undefined"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="-O0 -g1 -fno-omit-frame-pointer $sanitizers -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
 cd build-asan
-mapfile -t tests < <(ctest -N | awk '/Test +#/ {print $3}')
+# A test run a second time on the server database (NAME_postgresql) is the program NAME.
+mapfile -t tests < <(ctest -N | awk '/Test +#/ {print $3}' | sed 's/_postgresql$//' | sort -u)
 cmake --build . --parallel "$(nproc)" --target "${tests[@]}"
 
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \

@@ -4,6 +4,7 @@
 # under the sanitizers (scripts/sanitize.sh).
 # The printing test prints through a real CUPS queue: a print daemon is started for the run
 # (unless one runs already), a PDF queue is added, and both are taken away again at the end.
+# The store tests also run against a PostgreSQL server started for the run (with_postgres.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -45,7 +46,9 @@ if [[ -n ${GARVEX_CUPS_QUEUE:-} ]] && "${as_root[@]}" lpadmin -p "$queue2" -E -v
     export GARVEX_CUPS_QUEUE2=$queue2
 fi
 
+# The store tests run against PostgreSQL too: a throw-away server serves both runs.
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@"
-../scripts/check_install.sh
-../scripts/sanitize.sh "$@"
+../scripts/with_postgres.sh bash -c \
+    'QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@" &&
+     ../scripts/check_install.sh &&
+     ../scripts/sanitize.sh "$@"' tests "$@"

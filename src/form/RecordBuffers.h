@@ -2,6 +2,7 @@
 
 #include "core/JobItems.h"
 #include "core/JobRecord.h"
+#include "core/RecordRow.h"
 
 #include <QString>
 #include <array>
@@ -17,6 +18,9 @@ struct RecordBuffers {
     JobRecord newData;
     // A stored row fetched for display; slot 0 is its sequence number, Null columns read "**".
     JobRecord storedData;
+    // The same row exactly as the database gave it (Null as Null): a cover is refused when the
+    // stored row is no longer this one.
+    std::optional<RecordRow> storedRow;
 
     // The job of the last accepted confirmation ("ok"), slots 1 to 50; empty when the last
     // confirmation was refused or a new file was started since. Only this job is ever saved.

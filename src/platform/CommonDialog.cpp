@@ -98,6 +98,20 @@ std::optional<QString> CommonDialog::askText(const QString& title, const QString
     return text;
 }
 
+std::optional<QString> CommonDialog::askPassword(const QString& title, const QString& label,
+                                                 QWidget* parent)
+{
+    m_textQuestions.append(label);
+    if (m_scripted)
+        return takeScripted<std::optional<QString>>(m_texts, std::nullopt);
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
+}
+
 std::optional<QString> CommonDialog::chooseFolder(const QString& title, const QString& folder,
                                                   QWidget* parent)
 {

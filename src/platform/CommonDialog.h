@@ -29,6 +29,10 @@ public:
     // A line of text, asked with a title and a label; nothing when cancelled.
     std::optional<QString> askText(const QString& title, const QString& label,
                                    const QString& initial = QString(), QWidget* parent = nullptr);
+    // A password, typed into a field that hides it (scripted answers come from setNextText);
+    // nothing when cancelled. The caller keeps it in memory only.
+    std::optional<QString> askPassword(const QString& title, const QString& label,
+                                       QWidget* parent = nullptr);
     // An existing folder; nothing when cancelled.
     std::optional<QString> chooseFolder(const QString& title, const QString& folder,
                                         QWidget* parent = nullptr);

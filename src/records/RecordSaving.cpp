@@ -107,9 +107,26 @@ Status RecordSaving::saveNewRecord()
         if (!text.isEmpty())
             row[std::size_t(slot)] = text;
     }
-    const Result<qint64> appended = m_form.records.append(row, m_buffers.confirmedItems);
+    // The file number shown is a forecast: the job gets the next one as the database stands
+    // when it goes in (another seat may have saved meanwhile), and the window shows that one.
+    const QString forecast = m_form.ui.labelConNum->text();
+    const bool numbered = m_buffers.recordData[FieldSlots::FileNumber] == forecast;
+    Result<SavedJob> appended = Result<SavedJob>::failure(QString());
+    if (numbered) {
+        appended = m_form.records.appendNumbered(row, m_buffers.confirmedItems);
+    } else {
+        const Result<qint64> sequence = m_form.records.append(row, m_buffers.confirmedItems);
+        appended = sequence ? Result<SavedJob>::success(
+                                  {sequence.value(), row[FieldSlots::FileNumber].value_or("")})
+                            : Result<SavedJob>::failure(sequence.error());
+    }
     if (!appended)
         return Status::failure(appended.error());
+    if (numbered && appended->fileNumber != forecast) {
+        m_buffers.recordData[FieldSlots::FileNumber] = appended->fileNumber;
+        m_form.ui.labelConNum->setText(appended->fileNumber);
+        m_form.ui.labelNum2->setText(appended->fileNumber);
+    }
 
     // The saved job leaves the equal-record list, so that it cannot be saved as new again; the
     // rows behind the other lines move up with their lines.
@@ -176,6 +193,10 @@ Status RecordSaving::coverOldRecord(int line)
     const qint64 sequence = m_buffers.sameRows[std::size_t(line)];
     const QString lineText = m_form.ui.list3->item(line)->text();
     const JobRecord pending = m_buffers.newData;
+    // The row as the window showed it: another seat's cover since then refuses this one.
+    std::optional<RecordRow> shown;
+    if (m_buffers.storedRow && (*m_buffers.storedRow)[0] == QString::number(sequence))
+        shown = m_buffers.storedRow;
     QString counter;
     const auto covered = m_form.records.cover(
         sequence,
@@ -190,7 +211,13 @@ Status RecordSaving::coverOldRecord(int line)
             }
             return row;
         },
-        m_buffers.confirmedItems);
+        m_buffers.confirmedItems, shown);
+    if (!covered && covered.error().startsWith(RecordStore::ChangedText))
+        return Status::failure(
+            QStringLiteral("The stored record %1 was NOT covered: %2.\r\nChoose it in the list "
+                           "again to see it as it is now, confirm with \"ok\" and cover it "
+                           "again. Nothing was written.")
+                .arg(lineText, covered.error()));
     if (!covered)
         return Status::failure(QStringLiteral("The stored record %1 was NOT covered: %2.\r\n"
                                               "Nothing was written.")

@@ -89,6 +89,7 @@ bool RecordRetrieval::fetchStored(qint64 sequence, const QString& line, QLabel* 
         return false;
     }
     const RecordRow& row = *fetched.value();
+    m_buffers.storedRow = row;
     for (int slot = 0; slot < FieldSlots::Count; ++slot)
         m_buffers.storedData[slot] = row[std::size_t(slot)].value_or(QStringLiteral("**"));
     return true;

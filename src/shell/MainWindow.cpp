@@ -27,6 +27,7 @@
 #include "store/WorkshopStores.h"
 #include "workshop/Backups.h"
 #include "workshop/CatalogueWindow.h"
+#include "workshop/DatabaseSettingsDialog.h"
 #include "workshop/HistoryWindow.h"
 #include "workshop/JobExport.h"
 #include "workshop/SettingsWindow.h"
@@ -135,6 +136,9 @@ void MainWindow::buildWorkshopMenu()
     QAction* statistics = workshop->addAction(QStringLiteral("&Statistics…"));
     statistics->setObjectName(QStringLiteral("menStatistics"));
     connect(statistics, &QAction::triggered, this, [this] { openStatistics(); });
+    QAction* database = workshop->addAction(QStringLiteral("&Database…"));
+    database->setObjectName(QStringLiteral("menDatabase"));
+    connect(database, &QAction::triggered, this, [this] { openDatabaseSettings(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
 }
@@ -203,9 +207,11 @@ void MainWindow::showStoredJobs(const std::vector<FoundRecord>& jobs, int chosen
 
 SettingsWindow& MainWindow::openSettings()
 {
-    if (!m_settingsWindow)
+    if (!m_settingsWindow) {
         m_settingsWindow = new SettingsWindow(m_services, m_stores.catalogue(),
                                               m_backups->automaticFolder(), this);
+        m_settingsWindow->setDatabaseChooser([this] { openDatabaseSettings(); });
+    }
     m_settingsWindow->load();
     m_settingsWindow->show();
     m_settingsWindow->raise();
@@ -285,6 +291,12 @@ StatisticsWindow& MainWindow::openStatistics()
     return *m_statisticsWindow;
 }
 
+void MainWindow::openDatabaseSettings()
+{
+    DatabaseSettingsDialog dialog(m_services, m_stores.database().address().text(), this);
+    dialog.exec();
+}
+
 void MainWindow::refreshModels()
 {
     m_modelSelection->refreshLists();
@@ -361,7 +373,27 @@ void MainWindow::choosePrinter()
 
 void MainWindow::checkDatabase()
 {
-    const DatabaseFile::Status status = m_stores.database().prepare();
+    DatabaseFile::Status status = m_stores.database().prepare();
+    // A server that wants a password: asked for, kept in memory only, and tried once.
+    if (status.state == DatabaseFile::State::LoginRefused) {
+        const std::optional<QString> password = m_services.dialogs.askPassword(
+            QStringLiteral("Database password"),
+            QStringLiteral("%1\r\nPassword for %2:")
+                .arg(status.message, m_stores.database().address().describe()),
+            this);
+        if (password) {
+            m_stores.database().setPassword(*password);
+            status = m_stores.database().prepare();
+        }
+    }
+    // An empty server database is Garvex's to fill, when the operator says so.
+    if (status.state == DatabaseFile::State::Empty &&
+        m_services.messages.askYesNo(status.message + QStringLiteral("\r\nCreate them now?"),
+                                     this)) {
+        status = m_stores.database().initialise();
+        if (status.usable())
+            status = m_stores.database().prepare();
+    }
     if (status.usable())
         return;
     QString consequence;

@@ -95,6 +95,8 @@ public:
     // "Workshop" > "Statistics…": the statistics window, made at its first use; it counts the
     // jobs of the current year when it is made.
     StatisticsWindow& openStatistics();
+    // "Workshop" > "Database…": the database of the next start.
+    void openDatabaseSettings();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

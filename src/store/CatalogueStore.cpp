@@ -39,12 +39,10 @@ Result<DbSession*> sessionOf(Database& database)
 
 Result<bool> hasModelTable(DbSession& session)
 {
-    QSqlQuery query = session.query();
-    if (!session.exec(query, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                            "'table' AND name = 'models'")) ||
-        !query.next())
-        return Result<bool>::failure(session.error());
-    return Result<bool>::success(query.value(0).toInt() > 0);
+    const Result<QString> kind = session.tableKind(QStringLiteral("models"));
+    if (!kind)
+        return Result<bool>::failure(kind.error());
+    return Result<bool>::success(kind.value() == QLatin1String("table"));
 }
 
 std::vector<Model> fixedRange()
@@ -112,9 +110,8 @@ Result<StoredTable> readStored(DbSession& session, const QString& table)
 {
     using R = Result<StoredTable>;
     QSqlQuery query = session.query();
-    if (!session.exec(
-            query,
-            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(session.quotedTable(table))))
+    if (!session.exec(query, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                 .arg(session.quotedTable(table), session.insertionOrder())))
         return R::failure(session.error());
     const QSqlRecord record = query.record();
     const int columns = record.count();
@@ -179,13 +176,7 @@ Result<QStringList> tablesOf(DbSession& session, const std::optional<QString>& t
 // Whether a table of that name exists already, in any case (the engine ignores case).
 Result<bool> tableExists(DbSession& session, const QString& table)
 {
-    QSqlQuery query = session.query();
-    query.prepare(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ? COLLATE NOCASE"));
-    query.addBindValue(table);
-    if (!session.exec(query) || !query.next())
-        return Result<bool>::failure(session.error());
-    return Result<bool>::success(query.value(0).toInt() > 0);
+    return session.hasNameInAnyCase(table);
 }
 
 // Refuses names that cannot make a model or that another model has.
@@ -221,6 +212,9 @@ Status refusal(DbSession& session)
 bool run(DbSession& session, const QString& statement, const QVariantList& values)
 {
     QSqlQuery query = session.query();
+    // A statement without values runs as it is: a server prepares no table changes.
+    if (values.isEmpty())
+        return session.exec(query, statement);
     if (!query.prepare(statement))
         return session.exec(query); // records the engine's reason
     for (const QVariant& value : values)
@@ -368,9 +362,8 @@ Status CatalogueStore::readItemTable(const QString& table, ItemGrid& grid) const
         return Status::failure(connection.error());
     DbSession& session = *connection.value();
     QSqlQuery query = session.query();
-    if (!session.exec(
-            query,
-            QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(session.quotedTable(table))))
+    if (!session.exec(query, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                 .arg(session.quotedTable(table), session.insertionOrder())))
         return Status::failure(session.error());
     const int columns = query.record().count();
     if (columns < ModelRange::ItemTableColumns)
@@ -456,6 +449,16 @@ Status CatalogueStore::writeItems(const QString& table, const std::vector<Catalo
     return Status::success();
 }
 
+QString CatalogueStore::itemTableStatement(const QString& quotedName)
+{
+    return QStringLiteral("CREATE TABLE %1 (item_no INTEGER PRIMARY KEY, oil_service VARCHAR(8), "
+                          "inspection_1 VARCHAR(8), inspection_2 VARCHAR(8), item_name "
+                          "VARCHAR(255), part_number VARCHAR(64), quantity VARCHAR(32), unit "
+                          "VARCHAR(16), unit_price VARCHAR(32), line_amount VARCHAR(32), "
+                          "total_factor VARCHAR(32), factored_amount VARCHAR(32))")
+        .arg(quotedName);
+}
+
 Status CatalogueStore::addModel(const QString& carType, const QString& engine,
                                 std::optional<QString> copyFromTable)
 {
@@ -503,20 +506,14 @@ Status CatalogueStore::addModel(const QString& carType, const QString& engine,
              {position, carType, engine, table}))
         return refusal(session);
     const QString quoted = session.quotedTable(table);
-    if (!run(session,
-             QStringLiteral("CREATE TABLE %1 (item_no INTEGER PRIMARY KEY, oil_service "
-                            "VARCHAR(8), inspection_1 VARCHAR(8), inspection_2 VARCHAR(8), "
-                            "item_name VARCHAR(255), part_number VARCHAR(64), quantity "
-                            "VARCHAR(32), unit VARCHAR(16), unit_price VARCHAR(32), line_amount "
-                            "VARCHAR(32), total_factor VARCHAR(32), factored_amount VARCHAR(32))")
-                 .arg(quoted),
-             {}))
+    if (!run(session, session.adapted(itemTableStatement(quoted)), {}))
         return refusal(session);
-    if (copyFromTable && !run(session,
-                              QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3 ORDER BY rowid")
-                                  .arg(quoted, columnList(session, copiedColumns),
-                                       session.quotedTable(*copyFromTable)),
-                              {}))
+    if (copyFromTable &&
+        !run(session,
+             QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3 ORDER BY %4")
+                 .arg(quoted, columnList(session, copiedColumns),
+                      session.quotedTable(*copyFromTable), session.insertionOrder()),
+             {}))
         return refusal(session);
     if (!session.commit())
         return refusal(session);

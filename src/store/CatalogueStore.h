@@ -112,6 +112,9 @@ public:
     void setDecimalPlaces(int places) { m_places = places; }
     int decimalPlaces() const { return m_places; }
 
+    // The statement that makes a new item table (as SQLite takes it; see DbSession::adapted).
+    static QString itemTableStatement(const QString& quotedName);
+
     static const QString ConflictText;
     static bool isConflict(const Status& status);
 

@@ -2,18 +2,33 @@
 
 #include "DbSession.h"
 #include "RecordStore.h"
+#include "ServerDialect.h"
 #include "core/FieldTable.h"
 #include "core/ModelRange.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <sys/stat.h>
 
 Database::Database(QString path, std::vector<Migrations::Step> steps)
-    : m_path(std::move(path))
+    : m_address(DatabaseAddress::file(path))
+    , m_path(std::move(path))
     , m_steps(std::move(steps))
 {}
+
+Database::Database(DatabaseAddress address, std::vector<Migrations::Step> steps)
+    : m_address(std::move(address))
+    , m_path(m_address.isServer() ? QString() : m_address.path())
+    , m_steps(std::move(steps))
+{}
+
+void Database::setPassword(const QString& password)
+{
+    m_address.setPassword(password);
+    close();
+}
 
 Database::~Database() = default;
 
@@ -67,6 +82,8 @@ std::optional<Database::Identity> Database::identityOf(const QString& path)
 
 DatabaseFile::Status Database::prepare()
 {
+    if (m_address.isServer())
+        return prepareServer();
     close();
     m_refusal.clear();
     DatabaseFile::Status status =
@@ -96,6 +113,8 @@ Result<DbSession*> Database::connection()
     using R = Result<DbSession*>;
     if (!m_refusal.isEmpty())
         return R::failure(m_refusal);
+    if (m_address.isServer())
+        return serverConnection();
     if (m_session) {
         const std::optional<Identity> now = identityOf(m_path);
         if (!now) {
@@ -140,4 +159,250 @@ Result<DbSession*> Database::connection()
 void Database::close()
 {
     m_session.reset();
+}
+
+QList<DatabaseFile::Requirement> Database::requirementsOf(DbSession& session)
+{
+    const Result<QString> models = session.tableKind(QStringLiteral("models"));
+    if (!models || models.value() != QLatin1String("table"))
+        return requirements();
+    QSqlQuery tables = session.query();
+    if (!session.exec(tables,
+                      QStringLiteral("SELECT item_table FROM models ORDER BY position, model_id")))
+        return requirements();
+    QList<DatabaseFile::Requirement> required{{RecordStore::TableName, FieldSlots::Count}};
+    while (tables.next())
+        required.append({tables.value(0).toString(), ModelRange::ItemTableColumns});
+    return required;
+}
+
+DatabaseFile::Status Database::serverFailure(const DbSession& session, const QString& problem) const
+{
+    DatabaseFile::Status status;
+    status.state = session.failure() == DbSession::Failure::InUse ? DatabaseFile::State::InUse
+                   : session.failure() == DbSession::Failure::LoginRefused
+                       ? DatabaseFile::State::LoginRefused
+                       : DatabaseFile::State::Unreadable;
+    status.message = QStringLiteral("Garvex cannot use %1: %2. Nothing was created or changed "
+                                    "there.")
+                         .arg(m_address.describe(), problem);
+    return status;
+}
+
+namespace {
+// Why a connection to the server could not be made, in the operator's words.
+QString connectionProblem(const DbSession& session)
+{
+    switch (session.failure()) {
+    case DbSession::Failure::LoginRefused:
+        return QStringLiteral("the server refused the login (%1)").arg(session.engineText());
+    case DbSession::Failure::Unreachable:
+        return QStringLiteral("the server cannot be reached (%1)").arg(session.engineText());
+    default:
+        return session.error();
+    }
+}
+
+// Whether the server database holds any table, view or sequence of the current schema.
+Result<bool> isEmptyDatabase(DbSession& session)
+{
+    QSqlQuery query = session.query();
+    if (!session.exec(query, QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c WHERE "
+                                            "c.relnamespace = current_schema()::regnamespace")) ||
+        !query.next())
+        return Result<bool>::failure(session.error());
+    return Result<bool>::success(query.value(0).toInt() == 0);
+}
+
+// Checks the required tables as DatabaseFile::check does on a file.
+DatabaseFile::Status checkTables(DbSession& session,
+                                 const QList<DatabaseFile::Requirement>& required,
+                                 QStringList& problems)
+{
+    DatabaseFile::Status status;
+    for (const DatabaseFile::Requirement& requirement : required) {
+        const Result<QString> kind = session.tableKind(requirement.table);
+        if (!kind) {
+            problems.append(kind.error());
+            status.state = DatabaseFile::State::Unreadable;
+            return status;
+        }
+        if (kind.value().isEmpty()) {
+            status.faultyTables.append(requirement.table);
+            problems.append(QStringLiteral("the table \"%1\" is missing").arg(requirement.table));
+            continue;
+        }
+        if (kind.value() != QLatin1String("table")) {
+            status.faultyTables.append(requirement.table);
+            problems.append(QStringLiteral("\"%1\" is a view, not a table").arg(requirement.table));
+            continue;
+        }
+        QSqlQuery probe = session.query();
+        if (!session.exec(probe, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0")
+                                     .arg(session.quotedTable(requirement.table)))) {
+            problems.append(session.error());
+            status.state = DatabaseFile::State::Unreadable;
+            return status;
+        }
+        const int columns = probe.record().count();
+        if (columns < requirement.minColumns) {
+            status.faultyTables.append(requirement.table);
+            problems.append(QStringLiteral("the table \"%1\" has %2 columns instead of %3")
+                                .arg(requirement.table)
+                                .arg(columns)
+                                .arg(requirement.minColumns));
+        }
+    }
+    if (!problems.isEmpty())
+        status.state = DatabaseFile::State::Incomplete;
+    return status;
+}
+} // namespace
+
+DatabaseFile::Status Database::prepareServer()
+{
+    close();
+    m_refusal.clear();
+    DbSession session(m_address);
+    if (!session.isOpen())
+        return serverFailure(session, connectionProblem(session));
+    const Result<bool> empty = isEmptyDatabase(session);
+    if (!empty)
+        return serverFailure(session, empty.error());
+    if (empty.value()) {
+        DatabaseFile::Status status;
+        status.state = DatabaseFile::State::Empty;
+        status.message = QStringLiteral("%1 is empty: Garvex's tables are not there yet. Create "
+                                        "them with the default catalogue (garvex "
+                                        "--init-database).")
+                             .arg(m_address.describe());
+        status.message[0] = status.message[0].toUpper();
+        return status;
+    }
+    // A database of another program: tables missing or of another shape. It is reported by
+    // what is missing and never changed.
+    const Result<QString> layout = session.tableKind(ServerDialect::LayoutTable);
+    if (!layout)
+        return serverFailure(session, layout.error());
+    QStringList problems;
+    if (layout.value() != QLatin1String("table"))
+        problems.append(QStringLiteral("it is not a Garvex database (the table \"%1\" is "
+                                       "missing)")
+                            .arg(ServerDialect::LayoutTable));
+    DatabaseFile::Status checked = checkTables(session, requirementsOf(session), problems);
+    if (!problems.isEmpty()) {
+        DatabaseFile::Status status = serverFailure(session, problems.join(QStringLiteral("; ")));
+        status.state = checked.state == DatabaseFile::State::Unreadable
+                           ? DatabaseFile::State::Unreadable
+                           : DatabaseFile::State::Incomplete;
+        status.faultyTables = checked.faultyTables;
+        return status;
+    }
+    const Status updated = Migrations::bringUpToDate(session, m_steps, true);
+    if (!updated) {
+        DatabaseFile::Status refused = serverFailure(session, updated.error());
+        refused.state = DatabaseFile::State::Unreadable;
+        m_refusal = refused.message;
+        return refused;
+    }
+    return DatabaseFile::Status();
+}
+
+DatabaseFile::Status Database::initialise()
+{
+    if (!m_address.isServer()) {
+        if (QFileInfo::exists(m_path))
+            return DatabaseFile::check(m_path, requirementsOf(m_path));
+        return prepare();
+    }
+    close();
+    m_refusal.clear();
+    DbSession session(m_address);
+    if (!session.isOpen())
+        return serverFailure(session, connectionProblem(session));
+    if (!session.begin())
+        return serverFailure(session, session.error());
+    RollbackGuard guard(session);
+    const Result<bool> empty = isEmptyDatabase(session);
+    if (!empty)
+        return serverFailure(session, empty.error());
+    if (!empty.value()) {
+        DatabaseFile::Status status = serverFailure(
+            session, QStringLiteral("it is not empty; Garvex creates its tables only in an empty "
+                                    "database"));
+        status.state = DatabaseFile::State::CannotCreate;
+        return status;
+    }
+    if (const Status made = createServerTables(session); !made || !session.commit()) {
+        DatabaseFile::Status status = serverFailure(
+            session, made ? QStringLiteral("creating its tables failed (%1)").arg(session.error())
+                          : made.error());
+        status.state = DatabaseFile::State::CannotCreate;
+        return status;
+    }
+    DatabaseFile::Status created;
+    created.state = DatabaseFile::State::Created;
+    return created;
+}
+
+Result<DbSession*> Database::serverConnection()
+{
+    using R = Result<DbSession*>;
+    // A connection lost in an earlier operation is let go; this one connects again.
+    if (m_session && m_session->isBroken())
+        close();
+    if (m_session)
+        return R::success(m_session.get());
+    auto session = std::make_unique<DbSession>(m_address);
+    if (!session->isOpen())
+        return R::failure(QStringLiteral("%1 cannot be used: %2; nothing was written")
+                              .arg(m_address.describe(), connectionProblem(*session)));
+    const Result<int> version = Migrations::versionOf(*session);
+    if (version && version.value() > Migrations::latestOf(m_steps))
+        return R::failure(QStringLiteral("%1 was made by a newer Garvex; nothing was written")
+                              .arg(m_address.describe()));
+    m_session = std::move(session);
+    ++m_generation;
+    return R::success(m_session.get());
+}
+
+Status Database::createServerTables(DbSession& session) const
+{
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)")
+            .arg(ServerDialect::LayoutTable),
+        QStringLiteral("INSERT INTO %1 (version) VALUES (1)").arg(ServerDialect::LayoutTable)};
+    statements += DatabaseFile::statements(creationScript());
+    for (const QString& written : statements) {
+        const QString statement = session.adapted(written);
+        QSqlQuery query = session.query();
+        if (!statement.isEmpty() && !session.exec(query, statement))
+            return Status::failure(
+                QStringLiteral("creating its tables failed (%1)").arg(session.error()));
+    }
+    // The layout steps run in the same transaction (bringUpToDate would begin its own).
+    for (const Migrations::Step& step : m_steps) {
+        for (const QString& written : DatabaseFile::statements(step.script)) {
+            const QString statement = session.adapted(written);
+            QSqlQuery query = session.query();
+            if (!statement.isEmpty() && !session.exec(query, statement))
+                return Status::failure(QStringLiteral("bringing its layout to version %1 failed "
+                                                      "(%2)")
+                                           .arg(step.version)
+                                           .arg(session.error()));
+        }
+    }
+    QSqlQuery stamp = session.query();
+    if (!session.exec(stamp, QStringLiteral("UPDATE %1 SET version = %2")
+                                 .arg(ServerDialect::LayoutTable)
+                                 .arg(Migrations::latestOf(m_steps))) ||
+        !ServerDialect::fixCounters(session))
+        return Status::failure(
+            QStringLiteral("creating its tables failed (%1)").arg(session.error()));
+    return Status::success();
+}
+
+Result<bool> Database::isEmptyServerDatabase(DbSession& session)
+{
+    return isEmptyDatabase(session);
 }

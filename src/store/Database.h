@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseAddress.h"
 #include "DatabaseFile.h"
 #include "Migrations.h"
 #include "core/Result.h"
@@ -17,9 +18,16 @@ class DbSession;
 // Before each operation the connection checks that the file is still the one it opened: a file
 // another program deleted or replaced is reported and never written to (the engine would go on
 // writing into the deleted file).
+//
+// The database may instead be on a PostgreSQL server (DatabaseAddress), which several seats use
+// at once. Each transaction there sees what other seats committed before its statements began;
+// a connection lost (the server restarted, the network cut) fails the operation under way,
+// whose transaction the server rolls back, and the next operation connects again.
 class Database {
 public:
     explicit Database(QString path, std::vector<Migrations::Step> steps = Migrations::builtIn());
+    explicit Database(DatabaseAddress address,
+                      std::vector<Migrations::Step> steps = Migrations::builtIn());
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -27,11 +35,17 @@ public:
     QString path() const { return m_path; }
     // Whether the database is a file of its own, which can be copied and put back as a whole
     // (backups); a database on a server is not.
-    bool isFile() const { return true; }
+    bool isFile() const { return !m_address.isServer(); }
+    const DatabaseAddress& address() const { return m_address; }
+    // A password the operator typed for the server, kept in memory for later connections.
+    void setPassword(const QString& password);
 
     // Checks the file at start: creates a missing one, brings an older layout up to date, and
     // refuses a file of a newer layout. A file that is not usable is reported and left as it is.
     DatabaseFile::Status prepare();
+    // Creates Garvex's tables, the default catalogue and the newest layout in one transaction:
+    // a missing file, or a server database without any table (else nothing is done).
+    DatabaseFile::Status initialise();
 
     // The connection for one operation, opened at first use and kept; or why there is none.
     Result<DbSession*> connection();
@@ -41,6 +55,12 @@ public:
     // Lets go of the connection (a restore puts another file in place).
     void close();
 
+    // Creates the tables, the default catalogue and the newest layout in a server database,
+    // within the session's transaction.
+    Status createServerTables(DbSession& session) const;
+    // Whether a server database holds no table, view or sequence at all.
+    static Result<bool> isEmptyServerDatabase(DbSession& session);
+
     // The tables and column counts the program needs in a file of the first layout: the record
     // table and the item tables of the fixed model range.
     static QList<DatabaseFile::Requirement> requirements();
@@ -49,6 +69,8 @@ public:
     static QList<DatabaseFile::Requirement> requirementsOf(const QString& path);
     // The statements that build a new file of the first layout.
     static QString creationScript();
+    // The same for the database a connection is open on.
+    static QList<DatabaseFile::Requirement> requirementsOf(DbSession& session);
 
 private:
     struct Identity {
@@ -58,6 +80,11 @@ private:
     };
     static std::optional<Identity> identityOf(const QString& path);
 
+    DatabaseFile::Status prepareServer();
+    DatabaseFile::Status serverFailure(const DbSession& session, const QString& problem) const;
+    Result<DbSession*> serverConnection();
+
+    DatabaseAddress m_address;
     QString m_path;
     std::vector<Migrations::Step> m_steps;
     std::unique_ptr<DbSession> m_session;

@@ -50,6 +50,8 @@ DatabaseFile::Status failureOf(const DbSession& session, const QString& path)
         return failure(State::Unreadable, path,
                        QStringLiteral("it cannot be opened (%1)").arg(engine));
     case DbSession::Failure::None:
+    case DbSession::Failure::Unreachable:
+    case DbSession::Failure::LoginRefused:
     case DbSession::Failure::Other:
         break;
     }

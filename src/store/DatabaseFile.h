@@ -25,6 +25,8 @@ public:
         Incomplete,   // a database file, but required tables are missing, views or too narrow
         CannotCreate, // missing, and the folder does not let it be made
         Leftovers,    // missing, but a journal of it is still there: nothing may be created
+        Empty,        // a server database without any table: Garvex's may be created in it
+        LoginRefused, // the server refused the login (a password may be missing)
     };
 
     struct Status {

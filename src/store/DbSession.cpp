@@ -1,5 +1,7 @@
 #include "DbSession.h"
 
+#include "ServerDialect.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -8,6 +10,8 @@
 
 namespace {
 std::atomic<int> busyTimeoutMs{3000};
+// The key of the write lock of a server database (an advisory lock, one per database).
+constexpr qint64 WriteLockKey = 0x4761727665780001; // "Garvex", 1
 
 QString nextConnectionName()
 {
@@ -25,6 +29,21 @@ QString engineMessage(const QSqlError& error)
 
 // The driver hands on the engine's result code as text, at times an extended one (such as 776
 // for a read-only connection that meets a journal to roll back); its low byte is the primary code.
+// A server names its failures by SQLSTATE; a lost connection often comes without one.
+DbSession::Failure serverFailureOf(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode().trimmed();
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+        state == QLatin1String("40001"))
+        return DbSession::Failure::InUse;
+    if (state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000"))
+        return DbSession::Failure::LoginRefused;
+    if (state.isEmpty() || state.startsWith(QLatin1String("08")) ||
+        state.startsWith(QLatin1String("57P")))
+        return DbSession::Failure::Unreachable;
+    return DbSession::Failure::Other;
+}
+
 DbSession::Failure failureOf(const QSqlError& error)
 {
     bool isNumber = false;
@@ -52,6 +71,21 @@ DbSession::Failure failureOf(const QSqlError& error)
 DbSession::DbSession(const QString& filePath, Access access)
     : m_path(filePath)
     , m_name(nextConnectionName())
+{
+    openFile(filePath, access);
+}
+
+DbSession::DbSession(const DatabaseAddress& address, Access access)
+    : m_path(address.isServer() ? address.describe() : address.path())
+    , m_name(nextConnectionName())
+{
+    if (address.isServer())
+        openServer(address);
+    else
+        openFile(address.path(), access);
+}
+
+void DbSession::openFile(const QString& filePath, Access access)
 {
     if (!QFileInfo::exists(filePath)) {
         m_error = QStringLiteral("the file does not exist");
@@ -142,6 +176,13 @@ int DbSession::busyTimeout()
     return busyTimeoutMs;
 }
 
+QString DbSession::serverInUseText()
+{
+    return QStringLiteral("the database is in use by another seat (its write lock still held "
+                          "after %1 seconds); try again in a moment")
+        .arg(busyTimeoutMs / 1000.0);
+}
+
 QString DbSession::inUseText()
 {
     return QStringLiteral("the database file is in use by another program (still locked after "
@@ -157,16 +198,28 @@ QSqlDatabase DbSession::database() const
 QSqlQuery DbSession::query() const
 {
     QSqlQuery q(database());
+    // The server driver streams a forward-only result row by row, and a statement run before
+    // its end drops the rest of it; there a result is taken whole, so that an operation may
+    // read one statement's rows while it runs others (streaming(): where none are).
+    q.setForwardOnly(!m_server);
+    return q;
+}
+
+QSqlQuery DbSession::streaming() const
+{
+    QSqlQuery q(database());
     q.setForwardOnly(true);
     return q;
 }
 
 bool DbSession::fail(const QString& what, const QSqlError& error)
 {
-    m_failure = failureOf(error);
+    m_failure = m_server ? serverFailureOf(error) : failureOf(error);
     m_engineText = engineMessage(error);
+    if (m_failure == Failure::Unreachable)
+        m_broken = true;
     if (m_failure == Failure::InUse)
-        m_error = inUseText();
+        m_error = m_server ? serverInUseText() : inUseText();
     else
         m_error = m_engineText.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, m_engineText);
     return false;
@@ -174,6 +227,13 @@ bool DbSession::fail(const QString& what, const QSqlError& error)
 
 bool DbSession::run(const QString& statement, const QString& what)
 {
+    if (m_server) {
+        // A server prepares queries only: transaction control and settings run as they are.
+        QSqlQuery plain = query();
+        if (!plain.exec(statement))
+            return fail(what, plain.lastError());
+        return true;
+    }
     const PreparedQuery q = keep(
         statement, [&] { return statement; }, what);
     if (!q)
@@ -265,6 +325,26 @@ bool DbSession::exec(QSqlQuery& query)
 
 bool DbSession::begin()
 {
+    if (m_server) {
+        // One write lock for the whole database, held until the commit or rollback: writes of
+        // all seats take turns as they do on the file, and each reads what the one before it
+        // committed. The wait for it is bounded like the file's busy timeout.
+        // One round trip: the three statements go together.
+        m_inTransaction = true;
+        if (!run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT "
+                                "pg_advisory_xact_lock(%2)")
+                     .arg(busyTimeoutMs.load())
+                     .arg(WriteLockKey),
+                 QStringLiteral("a transaction could not be started"))) {
+            const QString reason = m_error;
+            const Failure kind = m_failure;
+            rollback();
+            m_error = reason;
+            m_failure = kind;
+            return false;
+        }
+        return true;
+    }
     // QSqlDatabase::transaction() would issue a deferred BEGIN, which takes the write lock only
     // at the first write and then fails at once, without waiting, when another program holds
     // it. BEGIN IMMEDIATE waits for the lock up front, as long as any other statement would.
@@ -299,6 +379,90 @@ void DbSession::rollback()
     // A failed commit may have ended the transaction already; should ROLLBACK fail for another
     // reason, closing the connection rolls back what is left.
     run(QStringLiteral("ROLLBACK"), QStringLiteral("the change could not be undone"));
+}
+
+void DbSession::openServer(const DatabaseAddress& address)
+{
+    m_server = true;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (!db.isValid()) {
+        m_error = QStringLiteral("the PostgreSQL driver of Qt is not installed (Debian package "
+                                 "libqt6sql6-psql)");
+        m_failure = Failure::Other;
+        return;
+    }
+    db.setHostName(address.host());
+    if (address.port() != 0)
+        db.setPort(address.port());
+    db.setUserName(address.user());
+    db.setDatabaseName(address.databaseName());
+    if (!address.password().isEmpty())
+        db.setPassword(address.password());
+    // The settings were checked by DatabaseAddress: plain values, one key each.
+    QStringList options;
+    bool timeoutGiven = false;
+    for (const auto& [key, value] : address.options()) {
+        options.append(QStringLiteral("%1=%2").arg(key, value));
+        timeoutGiven = timeoutGiven || key == QLatin1String("connect_timeout");
+    }
+    if (!timeoutGiven)
+        options.append(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        m_engineText = engineMessage(db.lastError());
+        const QString text = m_engineText.toLower();
+        if (text.contains(QLatin1String("password")) ||
+            text.contains(QLatin1String("authentication")) ||
+            text.contains(QLatin1String("does not exist")) ||
+            text.contains(QLatin1String("no pg_hba.conf entry")) ||
+            text.contains(QLatin1String("permission denied")))
+            m_failure = Failure::LoginRefused;
+        else
+            m_failure = Failure::Unreachable;
+        m_error = m_engineText;
+        return;
+    }
+    m_open = true;
+}
+
+QString DbSession::adapted(const QString& statement) const
+{
+    return m_server ? ServerDialect::adapted(statement) : statement;
+}
+
+Result<QString> DbSession::tableKind(const QString& name)
+{
+    QSqlQuery query = this->query();
+    query.prepare(m_server
+                      ? QStringLiteral("SELECT CASE WHEN c.relkind IN ('r', 'p') THEN 'table' "
+                                       "ELSE 'view' END FROM pg_catalog.pg_class c WHERE "
+                                       "c.relnamespace = current_schema()::regnamespace AND "
+                                       "c.relname = ? AND c.relkind IN ('r', 'p', 'v', 'm', 'f')")
+                      : QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE "
+                                       "NOCASE AND type IN ('table', 'view')"));
+    query.addBindValue(name);
+    if (!exec(query))
+        return Result<QString>::failure(m_error);
+    return Result<QString>::success(query.next() ? query.value(0).toString() : QString());
+}
+
+Result<bool> DbSession::hasNameInAnyCase(const QString& name)
+{
+    QSqlQuery query = this->query();
+    query.prepare(m_server ? QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c WHERE "
+                                            "c.relnamespace = current_schema()::regnamespace AND "
+                                            "lower(c.relname) = lower(?)")
+                           : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ? "
+                                            "COLLATE NOCASE"));
+    query.addBindValue(name);
+    if (!exec(query) || !query.next())
+        return Result<bool>::failure(m_error);
+    return Result<bool>::success(query.value(0).toInt() > 0);
+}
+
+QString DbSession::insertionOrder() const
+{
+    return m_server ? QStringLiteral("1") : QStringLiteral("rowid");
 }
 
 QString DbSession::quotedTable(const QString& name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseAddress.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -35,10 +37,17 @@ public:
         ReadOnly,     // the file (or its folder, for the journal) cannot be written
         Damaged,      // the engine found the file malformed
         CannotOpen,   // the file cannot be opened at all
+        Unreachable,  // the server cannot be reached, or the connection to it was lost
+        LoginRefused, // the server refused the login (user, password, or no such database)
         Other,
     };
 
     explicit DbSession(const QString& filePath, Access access = Access::ReadWrite);
+    // A connection to the file or the server database of the address. On a server, a write
+    // transaction takes the database's one write lock (a transaction-scoped advisory lock)
+    // before it reads anything, as BEGIN IMMEDIATE does on the file: writers of all seats take
+    // turns, waiting at most the busy timeout.
+    explicit DbSession(const DatabaseAddress& address, Access access = Access::ReadWrite);
     ~DbSession();
     DbSession(const DbSession&) = delete;
     DbSession& operator=(const DbSession&) = delete;
@@ -52,8 +61,25 @@ public:
 
     QSqlDatabase database() const;
     QSqlQuery query() const;
+    // A query whose rows are read one at a time: no other statement may run on the connection
+    // until its last row is read.
+    QSqlQuery streaming() const;
     QString filePath() const { return m_path; }
+    bool isServer() const { return m_server; }
+    // A server connection that was lost: every later statement would fail, so the owner opens
+    // a new one for the next operation.
+    bool isBroken() const { return m_broken; }
 
+    // A statement written for SQLite, as this connection's engine takes it (see ServerDialect).
+    QString adapted(const QString& statement) const;
+    // Whether a table or view of that name exists ("table", "view"), or "" when none does; on
+    // SQLite any case of the name, on a server exactly that name.
+    Result<QString> tableKind(const QString& name);
+    // Whether any table or view has that name in any case.
+    Result<bool> hasNameInAnyCase(const QString& name);
+    // The order in which the rows of an item table were written (SQLite's rowid; on a server
+    // the item number, the table's key).
+    QString insertionOrder() const;
     // The statement, compiled at its first use on this connection and kept with it, so that an
     // operation done again does not compile it again. Empty when the engine refuses it (error()
     // tells why). Values are bound by position before each exec(); the statement is reset when
@@ -79,6 +105,8 @@ public:
     static int busyTimeout();
     // What every operation says when another program kept the file locked for the whole wait.
     static QString inUseText();
+    // The same for a server database: another seat held its write lock for the whole wait.
+    static QString serverInUseText();
 
     // Quotes a table name for use in a statement.
     QString quotedTable(const QString& name) const;
@@ -92,6 +120,8 @@ private:
     // How many statements a connection keeps; the program uses about twenty.
     static constexpr std::size_t MaxKept = 64;
 
+    void openFile(const QString& filePath, Access access);
+    void openServer(const DatabaseAddress& address);
     bool fail(const QString& what, const QSqlError& error);
     bool run(const QString& statement, const QString& what);
     PreparedQuery keep(const QString& name, const std::function<QString()>& statement,
@@ -106,6 +136,8 @@ private:
     Failure m_failure = Failure::None;
     bool m_open = false;
     bool m_inTransaction = false;
+    bool m_server = false;
+    bool m_broken = false;
     std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
 };
 

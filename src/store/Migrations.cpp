@@ -2,6 +2,7 @@
 
 #include "DatabaseFile.h"
 #include "DbSession.h"
+#include "ServerDialect.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,6 +42,14 @@ int latestOf(const std::vector<Step>& steps)
 Result<int> versionOf(DbSession& session)
 {
     QSqlQuery query = session.query();
+    if (session.isServer()) {
+        if (!session.exec(
+                query,
+                QStringLiteral("SELECT max(version) FROM %1").arg(ServerDialect::LayoutTable)) ||
+            !query.next())
+            return Result<int>::failure(session.error());
+        return Result<int>::success(std::max(1, query.value(0).toInt()));
+    }
     if (!session.exec(query, QStringLiteral("PRAGMA user_version")) || !query.next())
         return Result<int>::failure(session.error());
     return Result<int>::success(std::max(1, query.value(0).toInt()));
@@ -82,7 +91,8 @@ Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool co
         session.rollback();
         return Status::success();
     }
-    if (copy) {
+    // A server database is not copied: the transaction alone keeps it whole.
+    if (copy && !session.isServer()) {
         const QString backup = copyName(session.filePath(), version.value());
         if (!QFile::copy(session.filePath(), backup)) {
             session.rollback();
@@ -94,7 +104,10 @@ Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool co
     for (const Step& step : steps) {
         if (step.version <= version.value())
             continue;
-        for (const QString& statement : DatabaseFile::statements(step.script)) {
+        for (const QString& written : DatabaseFile::statements(step.script)) {
+            const QString statement = session.adapted(written);
+            if (statement.isEmpty())
+                continue;
             QSqlQuery query = session.query();
             if (!session.exec(query, statement)) {
                 const QString reason = session.error();
@@ -107,8 +120,16 @@ Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool co
         }
     }
     QSqlQuery stamp = session.query();
-    if (!session.exec(stamp, QStringLiteral("PRAGMA user_version = %1").arg(latest)) ||
-        !session.commit()) {
+    bool stamped = false;
+    if (session.isServer()) {
+        stamped = session.exec(stamp, QStringLiteral("UPDATE %1 SET version = %2")
+                                          .arg(ServerDialect::LayoutTable)
+                                          .arg(latest));
+        stamped = stamped && ServerDialect::fixCounters(session);
+    } else {
+        stamped = session.exec(stamp, QStringLiteral("PRAGMA user_version = %1").arg(latest));
+    }
+    if (!stamped || !session.commit()) {
         const QString reason = session.error();
         session.rollback();
         return Status::failure(QStringLiteral("bringing its layout to version %1 failed (%2)")

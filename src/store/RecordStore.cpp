@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbSession.h"
+#include "core/FieldTable.h"
 #include "core/FileNumber.h"
 
 #include <QSqlDriver>
@@ -11,6 +12,8 @@
 
 const QString RecordStore::TableName = QStringLiteral("CustomData");
 const QString RecordStore::ItemTableName = QStringLiteral("job_items");
+const QString RecordStore::ChangedText =
+    QStringLiteral("the stored record was changed by someone else since it was shown");
 
 namespace {
 // Null for an empty optional; the driver binds a null QString as Null too, so empty text is
@@ -31,13 +34,16 @@ QString nonNullText(const QString& text)
 // the expression +column, which yields the stored value unchanged: of a plain column the driver
 // looks up and describes the declared type anew at every execution, which for the 51 columns of
 // a row costs as much as the engine's whole work on it.
-QString rowColumns(const QStringList& names)
+// A server describes its columns once per statement, so there they are read as they are.
+QString rowColumns(const QStringList& names, const DbSession& session)
 {
     QString list;
     for (int column = 0; column < FieldSlots::Count; ++column) {
         if (column > 0)
             list += QLatin1String(", ");
-        list += QLatin1Char('+') + names.at(column);
+        if (!session.isServer())
+            list += QLatin1Char('+');
+        list += names.at(column);
     }
     return list;
 }
@@ -179,7 +185,24 @@ Result<RecordStore::Opened> RecordStore::openForWriting() const
 Result<qint64> RecordStore::append(const RecordRow& row,
                                    const std::optional<std::vector<JobItemLine>>& items) const
 {
-    using R = Result<qint64>;
+    const Result<SavedJob> saved = appendRow(row, items, false);
+    if (!saved)
+        return Result<qint64>::failure(saved.error());
+    return Result<qint64>::success(saved->sequence);
+}
+
+Result<SavedJob>
+RecordStore::appendNumbered(const RecordRow& row,
+                            const std::optional<std::vector<JobItemLine>>& items) const
+{
+    return appendRow(row, items, true);
+}
+
+Result<SavedJob> RecordStore::appendRow(RecordRow row,
+                                        const std::optional<std::vector<JobItemLine>>& items,
+                                        bool numbered) const
+{
+    using R = Result<SavedJob>;
     const Result<Opened> opened = openForWriting();
     if (!opened)
         return R::failure(opened.error());
@@ -187,6 +210,19 @@ Result<qint64> RecordStore::append(const RecordRow& row,
     // Whatever way this ends, a transaction not committed is rolled back.
     const RollbackGuard guard(session);
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
+    if (numbered) {
+        // The write lock is held: no other seat stores a job before this one is in.
+        const PreparedQuery last = session.prepared(QStringLiteral("records: last sequence"), [&] {
+            return QStringLiteral("SELECT MAX(%1) FROM %2")
+                .arg(names.value().at(0), session.quotedTable(TableName));
+        });
+        if (!last || !session.exec(*last))
+            return R::failure(session.error());
+        std::optional<qint64> highest;
+        if (last->next() && !last->value(0).isNull())
+            highest = last->value(0).toLongLong();
+        row[FieldSlots::FileNumber] = FileNumber::nextAfter(highest);
+    }
 
     int inserted = 0;
     qint64 sequence = 0;
@@ -198,9 +234,12 @@ Result<qint64> RecordStore::append(const RecordRow& row,
                 columns.append(names.value().at(column));
                 marks.append(QStringLiteral("?"));
             }
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            // A server hands the new sequence number back with the insert.
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
                 .arg(session.quotedTable(TableName), columns.join(QStringLiteral(", ")),
-                     marks.join(QStringLiteral(", ")));
+                     marks.join(QStringLiteral(", ")),
+                     session.isServer() ? QStringLiteral(" RETURNING ") + names.value().at(0)
+                                        : QString());
         });
         if (!insert)
             return R::failure(session.error());
@@ -210,8 +249,16 @@ Result<qint64> RecordStore::append(const RecordRow& row,
             return R::failure(session.error());
         // A trigger can make the engine accept an insert and store nothing, or store the row and
         // take it away again; only a row that is there under its new number counts as saved.
-        inserted = insert->numRowsAffected();
-        sequence = insert->lastInsertId().toLongLong();
+        if (session.isServer()) {
+            // The row handed back is the row that went in.
+            while (insert->next()) {
+                sequence = insert->value(0).toLongLong();
+                ++inserted;
+            }
+        } else {
+            inserted = insert->numRowsAffected();
+            sequence = insert->lastInsertId().toLongLong();
+        }
     }
     const Result<bool> present = rowExists(session, names.value().at(0), sequence);
     if (!present)
@@ -226,7 +273,7 @@ Result<qint64> RecordStore::append(const RecordRow& row,
     }
     if (!session.commit())
         return R::failure(session.error());
-    return R::success(sequence);
+    return R::success({sequence, row[FieldSlots::FileNumber].value_or(QString())});
 }
 
 Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
@@ -239,7 +286,8 @@ Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const PreparedQuery query = session.prepared(QStringLiteral("records: row"), [&] {
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(rowColumns(names.value()), session.quotedTable(TableName), names.value().at(0));
+            .arg(rowColumns(names.value(), session), session.quotedTable(TableName),
+                 names.value().at(0));
     });
     if (!query)
         return R::failure(session.error());
@@ -303,7 +351,8 @@ Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
 Result<std::optional<RecordRow>>
 RecordStore::cover(qint64 sequence,
                    const std::function<RecordRow(const RecordRow& stored)>& compose,
-                   const std::optional<std::vector<JobItemLine>>& items) const
+                   const std::optional<std::vector<JobItemLine>>& items,
+                   const std::optional<RecordRow>& shown) const
 {
     using R = Result<std::optional<RecordRow>>;
     const Result<Opened> opened = openForWriting();
@@ -319,7 +368,7 @@ RecordStore::cover(qint64 sequence,
     {
         const PreparedQuery read = session.prepared(QStringLiteral("records: row"), [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(rowColumns(column), session.quotedTable(TableName), column.at(0));
+                .arg(rowColumns(column, session), session.quotedTable(TableName), column.at(0));
         });
         if (!read)
             return R::failure(session.error());
@@ -329,6 +378,16 @@ RecordStore::cover(qint64 sequence,
         if (!read->next())
             return R::success(std::nullopt);
         stored = rowFrom(*read);
+    }
+    if (shown) {
+        QStringList changed;
+        for (int slot = 1; slot < FieldSlots::Count; ++slot) {
+            if (stored[std::size_t(slot)] != (*shown)[std::size_t(slot)])
+                changed.append(FieldTable::displayName(slot));
+        }
+        if (!changed.isEmpty())
+            return R::failure(
+                QStringLiteral("%1 (%2)").arg(ChangedText, changed.join(QStringLiteral(", "))));
     }
     const RecordRow written = compose(stored);
 
@@ -549,8 +608,8 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence
     // The licence leads the index of licence and customer name.
     const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of licence"), [&] {
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-            .arg(rowColumns(column), session.quotedTable(TableName), column.at(FieldSlots::Licence),
-                 column.at(0));
+            .arg(rowColumns(column, session), session.quotedTable(TableName),
+                 column.at(FieldSlots::Licence), column.at(0));
     });
     if (!query)
         return R::failure(session.error());
@@ -575,7 +634,7 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfCustomer(const QString& custom
     // The telephone has an index of its own.
     const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of customer"), [&] {
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
-            .arg(rowColumns(column), session.quotedTable(TableName),
+            .arg(rowColumns(column, session), session.quotedTable(TableName),
                  column.at(FieldSlots::Telephone), column.at(FieldSlots::CustomerName),
                  column.at(0));
     });
@@ -598,7 +657,8 @@ Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow&
     if (!opened)
         return R::failure(opened.error());
     DbSession& session = *opened.value().session;
-    QSqlQuery query = session.query();
+    // Streamed: the visitor must not read the database meanwhile.
+    QSqlQuery query = session.streaming();
     if (!session.exec(query,
                       QStringLiteral("SELECT * FROM %1 ORDER BY %2")
                           .arg(session.quotedTable(TableName), opened.value().columns.at(0))))
@@ -651,7 +711,7 @@ Result<qint64> RecordStore::forEachJobWithItems(
     if (sequences) {
         const PreparedQuery job = session.prepared(QStringLiteral("records: row"), [&] {
             return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(rowColumns(column), session.quotedTable(TableName), column.at(0));
+                .arg(rowColumns(column, session), session.quotedTable(TableName), column.at(0));
         });
         if (!job)
             return R::failure(session.error());
@@ -687,9 +747,9 @@ Result<qint64> RecordStore::forEachJobWithItems(
 
     // Every job: the jobs and the item lines are read side by side, both in sequence order.
     QSqlQuery jobs = session.query();
-    if (!session.exec(jobs,
-                      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                          .arg(rowColumns(column), session.quotedTable(TableName), column.at(0))))
+    if (!session.exec(jobs, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                .arg(rowColumns(column, session), session.quotedTable(TableName),
+                                     column.at(0))))
         return R::failure(session.error());
     QSqlQuery itemQuery = session.query();
     bool itemAhead = false;
@@ -724,11 +784,8 @@ Result<qint64> RecordStore::forEachJobWithItems(
 bool RecordStore::hasItemTable(DbSession& session) const
 {
     if (m_itemTableGeneration != m_database.generation()) {
-        QSqlQuery query = session.query();
-        query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                     "name = ?"));
-        query.addBindValue(ItemTableName);
-        m_hasItemTable = session.exec(query) && query.next() && query.value(0).toInt() == 1;
+        const Result<QString> kind = session.tableKind(ItemTableName);
+        m_hasItemTable = kind && kind.value() == QLatin1String("table");
         m_itemTableGeneration = m_database.generation();
     }
     return m_hasItemTable;
@@ -742,27 +799,33 @@ Status RecordStore::replaceItems(DbSession& session, qint64 sequence,
         return items.empty() ? Status::success()
                              : Status::failure(QStringLiteral("the file has no table for the "
                                                               "item lines of a job"));
-    QSqlQuery clear = session.query();
-    clear.prepare(
-        QStringLiteral("DELETE FROM %1 WHERE seq = ?").arg(session.quotedTable(ItemTableName)));
-    clear.addBindValue(sequence);
-    if (!session.exec(clear))
-        return Status::failure(session.error());
+    // Kept statements: a server prepares each once per connection.
+    {
+        const PreparedQuery clear = session.prepared(
+            QStringLiteral("DELETE FROM %1 WHERE seq = ?").arg(session.quotedTable(ItemTableName)));
+        if (!clear)
+            return Status::failure(session.error());
+        clear->bindValue(0, sequence);
+        if (!session.exec(*clear))
+            return Status::failure(session.error());
+    }
     for (const JobItemLine& line : items) {
-        QSqlQuery insert = session.query();
-        insert.prepare(QStringLiteral("INSERT INTO %1 (seq, line_no, item_no, name, part_number, "
-                                      "quantity, unit_price, amount, factor) VALUES (?, ?, ?, ?, "
-                                      "?, ?, ?, ?, ?)")
-                           .arg(session.quotedTable(ItemTableName)));
-        insert.addBindValue(sequence);
-        insert.addBindValue(line.lineNo);
-        insert.addBindValue(line.itemNo);
+        const PreparedQuery insert = session.prepared(
+            QStringLiteral("INSERT INTO %1 (seq, line_no, item_no, name, part_number, quantity, "
+                           "unit_price, amount, factor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(session.quotedTable(ItemTableName)));
+        if (!insert)
+            return Status::failure(session.error());
+        int position = 0;
+        insert->bindValue(position++, sequence);
+        insert->bindValue(position++, line.lineNo);
+        insert->bindValue(position++, line.itemNo);
         for (const QString* text : {&line.name, &line.partNumber, &line.quantity, &line.unitPrice,
                                     &line.amount, &line.factor})
-            insert.addBindValue(nonNullText(*text));
-        if (!session.exec(insert))
+            insert->bindValue(position++, nonNullText(*text));
+        if (!session.exec(*insert))
             return Status::failure(session.error());
-        if (insert.numRowsAffected() != 1)
+        if (insert->numRowsAffected() != 1)
             return Status::failure(QStringLiteral("the database accepted an item line but did not "
                                                   "store it"));
     }

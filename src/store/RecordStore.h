@@ -41,10 +41,19 @@ struct SameRecord {
 // A write is one transaction that takes the write lock before it reads anything, and it counts
 // as done only when the rows it was meant to change did change: a write that the file swallows
 // (through a trigger or a view) is a failure, and nothing of it is kept.
+// A job just saved: its sequence number and the file number it was stored with.
+struct SavedJob {
+    qint64 sequence = 0;
+    QString fileNumber;
+};
+
 class RecordStore {
 public:
     static const QString TableName;
     static const QString ItemTableName;
+    // The start of the error of a cover refused because the stored row changed since it was
+    // shown.
+    static const QString ChangedText;
 
     explicit RecordStore(Database& database);
 
@@ -53,6 +62,13 @@ public:
     // With item lines, they are stored with the job in the same transaction.
     Result<qint64> append(const RecordRow& row,
                           const std::optional<std::vector<JobItemLine>>& items = {}) const;
+    // The same, with the file number the job gets as the database stands at the moment it is
+    // stored (within the write lock), in place of the one in the row: the number a window
+    // shows beforehand is a forecast, and two seats that showed the same one never both store
+    // it.
+    Result<SavedJob>
+    appendNumbered(const RecordRow& row,
+                   const std::optional<std::vector<JobItemLine>>& items = {}) const;
     // The row with the given sequence number; an empty optional when there is none.
     Result<std::optional<RecordRow>> fetch(qint64 sequence) const;
     // The sequence number of the last row in table order; empty for an empty table.
@@ -75,9 +91,13 @@ public:
     // Writes columns 1 to 50 over the row with the given sequence number, in one transaction:
     // compose builds the new row from the stored one. An empty optional when the row is gone,
     // in which case nothing is written; otherwise the row as written.
+    // With the row as it was shown: refused, and nothing written, when the stored row is no
+    // longer that row (another seat covered it meanwhile); the error starts with ChangedText
+    // and names the fields that differ.
     Result<std::optional<RecordRow>>
     cover(qint64 sequence, const std::function<RecordRow(const RecordRow& stored)>& compose,
-          const std::optional<std::vector<JobItemLine>>& items = {}) const;
+          const std::optional<std::vector<JobItemLine>>& items = {},
+          const std::optional<RecordRow>& shown = {}) const;
     // The item lines a job was saved with, in line order; none for a job saved before jobs kept
     // their lines.
     Result<std::vector<JobItemLine>> itemsOf(qint64 sequence) const;
@@ -90,7 +110,8 @@ public:
     Result<std::vector<RecordRow>> jobsOfCustomer(const QString& customerName,
                                                   const QString& telephone) const;
     // Hands every stored job to the visitor in table order, one at a time, without holding them
-    // all in memory; the visitor returns false to stop. The number of jobs handed over.
+    // all in memory; the visitor returns false to stop, and reads nothing of the database
+    // meanwhile. The number of jobs handed over.
     Result<qint64> forEachJob(const std::function<bool(const RecordRow& job)>& visit) const;
     // The number of stored jobs.
     Result<qint64> jobCount() const;
@@ -105,6 +126,8 @@ public:
             visit) const;
 
 private:
+    Result<SavedJob> appendRow(RecordRow row, const std::optional<std::vector<JobItemLine>>& items,
+                               bool numbered) const;
     struct Opened {
         DbSession* session = nullptr;
         QStringList columns;

@@ -13,6 +13,11 @@ public:
         , m_records(m_database)
         , m_catalogue(m_database)
     {}
+    explicit WorkshopStores(const DatabaseAddress& address)
+        : m_database(address)
+        , m_records(m_database)
+        , m_catalogue(m_database)
+    {}
 
     Database& database() { return m_database; }
     RecordStore& records() { return m_records; }

@@ -53,6 +53,9 @@ SettingsWindow::SettingsWindow(Services& services, CatalogueStore& catalogue,
     form->addRow(QStringLiteral("Backup &folder:"), folderRow);
     form->addRow(QStringLiteral("&Backups kept:"), m_backupCount);
     form->addRow(QStringLiteral("&Labour rate (every model):"), m_labourRate);
+    auto* database = new QPushButton(QStringLiteral("&Database…"), this);
+    database->setAccessibleName(QStringLiteral("Database of the next start"));
+    form->addRow(QStringLiteral("Database:"), database);
     layout->addLayout(form);
     auto* note = new QLabel(QStringLiteral("The name, address and telephone are printed under "
                                            "the header of the printouts. An empty backup folder "
@@ -69,6 +72,10 @@ SettingsWindow::SettingsWindow(Services& services, CatalogueStore& catalogue,
     layout->addLayout(buttons);
 
     connect(choose, &QPushButton::clicked, this, [this] { chooseBackupFolder(); });
+    connect(database, &QPushButton::clicked, this, [this] {
+        if (m_chooseDatabase)
+            m_chooseDatabase();
+    });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
     load();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class CatalogueStore;
 class QLineEdit;
@@ -19,6 +20,8 @@ public:
 
     // Shows the settings as they are kept.
     void load();
+    // What the "Database…" button opens: the choice of the database of the next start.
+    void setDatabaseChooser(std::function<void()> choose) { m_chooseDatabase = std::move(choose); }
     // Keeps the entries; a new labour rate is applied to every model after its review. False
     // (and the reason said) when something was not kept.
     bool save();
@@ -42,4 +45,5 @@ private:
     QLineEdit* m_backupFolder;
     QSpinBox* m_backupCount;
     QLineEdit* m_labourRate;
+    std::function<void()> m_chooseDatabase;
 };

@@ -33,7 +33,7 @@ void tst_ProgramOptions::parse_data()
     QTest::newRow("--help") << QStringList{"--help"} << Action::ShowHelp << ""
                             << "Usage: garvex [options]\n";
     QTest::newRow("-h") << QStringList{"-h"} << Action::ShowHelp << ""
-                        << "--database <file>";
+                        << "--database <PATH|URL>";
     QTest::newRow("help before a bad argument")
         << QStringList{"--database", "a.mdb", "--help"} << Action::ShowHelp << ""
         << "--version";
@@ -54,9 +54,24 @@ void tst_ProgramOptions::parse_data()
                                               << "Missing value after '--database'";
     QTest::newRow("database with an empty value")
         << QStringList{"--database="} << Action::Refuse << ""
-        << "--database needs the name";
+        << "--database needs a file";
     QTest::newRow("a bare file name") << QStringList{"Cartype.mdb"} << Action::Refuse << ""
                                       << "unexpected argument \"Cartype.mdb\"";
+    // A server database is no file: it is kept apart and DataLocation never sees it.
+    QTest::newRow("server database")
+        << QStringList{"--database", "postgresql://desk@db.shop:5432/garvex?sslmode=require"}
+        << Action::Run << ""
+        << "";
+    QTest::newRow("server address with a password")
+        << QStringList{"--database", "postgresql://desk:secret@db.shop/garvex"} << Action::Refuse
+        << ""
+        << "password";
+    QTest::newRow("init-database")
+        << QStringList{"--init-database", "postgresql://desk@db/g"} << Action::DatabaseCommand << ""
+        << "";
+    QTest::newRow("copy-database") << QStringList{"--copy-database", "a.mdb", "postgresql://d@h/g"}
+                                   << Action::DatabaseCommand << ""
+                                   << "";
 }
 
 void tst_ProgramOptions::parse()
@@ -79,7 +94,8 @@ void tst_ProgramOptions::parse()
 void tst_ProgramOptions::helpListsOnlyTheProgramsOwnOptions()
 {
     const QString help = ProgramOptions::parse({QStringLiteral("garvex"), "--help"}).text;
-    for (const char* own : {"-h, --help", "-v, --version", "--database <file>"})
+    for (const char* own : {"-h, --help", "-v, --version", "--database <PATH|URL>",
+                            "--init-database <URL>", "--copy-database <FROM>", "--replace"})
         QVERIFY2(help.contains(QLatin1String(own)), own);
     for (const char* qt : {"platform", "style", "reverse"})
         QVERIFY2(!help.contains(QLatin1String(qt)), qt);

@@ -1,0 +1,340 @@
+#include "StoreContents.h"
+#include "StoreTarget.h"
+#include "core/ModelRange.h"
+#include "store/CatalogueStore.h"
+#include "store/Database.h"
+#include "store/RecordStore.h"
+
+#include <QTest>
+#include <memory>
+
+// The record and catalogue stores as every window uses them, run once on an SQLite file and
+// once on a PostgreSQL server database (GARVEX_STORE, see StoreTarget): both stores must
+// behave alike.
+
+class tst_StoreSuite : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void textRoundTripsExactly_data();
+    void textRoundTripsExactly();
+    void sequenceNumbersAndFileNumbers();
+    void searchesFindTheirJobsInTableOrder();
+    void coverAndRemove();
+    void itemLinesGoWithTheirJob();
+    void catalogueItemsAndTheVersionConflict();
+    void modelsAddedRenamedRetired();
+    void priceChangesAndTheirConflict();
+    void olderLayoutIsBroughtUpToDate();
+    void databaseOfAnotherProgramIsRefusedUnchanged_data();
+    void databaseOfAnotherProgramIsRefusedUnchanged();
+
+private:
+    std::unique_ptr<StoreTarget> m_target;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<RecordStore> m_records;
+    std::unique_ptr<CatalogueStore> m_catalogue;
+};
+
+void tst_StoreSuite::init()
+{
+    m_target = std::make_unique<StoreTarget>(StoreTarget::fromEnvironment());
+    QVERIFY2(m_target->problem().isEmpty(), qPrintable(m_target->problem()));
+    QVERIFY2(m_target->create(), qPrintable(m_target->problem()));
+    m_database = std::make_unique<Database>(m_target->address());
+    QVERIFY(m_database->prepare().usable());
+    m_records = std::make_unique<RecordStore>(*m_database);
+    m_catalogue = std::make_unique<CatalogueStore>(*m_database);
+}
+
+void tst_StoreSuite::cleanup()
+{
+    m_catalogue.reset();
+    m_records.reset();
+    m_database.reset();
+    m_target.reset();
+}
+
+void tst_StoreSuite::textRoundTripsExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes and SQL") << QStringLiteral("O'Brien \"; DROP TABLE models; --");
+    QTest::newRow("backslashes") << QStringLiteral("C:\\jobs\\n\\\\x\\'");
+    QTest::newRow("wildcards") << QStringLiteral("100% _a_ %");
+    QTest::newRow("unicode") << QString::fromUtf8("陳 أحمد Ünlü 🚗 \t line\nbreak");
+    QTest::newRow("10,000 characters") << QString(10000, QChar(u'ß'));
+    QTest::newRow("empty, not null") << QStringLiteral("");
+    QTest::newRow("spaces kept") << QStringLiteral("  AB 12  ");
+}
+
+void tst_StoreSuite::textRoundTripsExactly()
+{
+    QFETCH(QString, text);
+    RecordRow row;
+    row[FieldSlots::Licence] = text;
+    row[FieldSlots::CustomerName] = text;
+    row[FieldSlots::City] = text;
+    row[FieldSlots::Telephone].reset();
+    const std::vector<JobItemLine> lines{{1, 4, text, text, "1", "2", "2", "1"}};
+    const Result<qint64> sequence = m_records->append(row, lines);
+    QVERIFY2(sequence, qPrintable(sequence.error()));
+    // A job whose fields look like the text a wildcard would match.
+    RecordRow decoy;
+    decoy[FieldSlots::Licence] = QStringLiteral("xx") + text + QStringLiteral("x");
+    decoy[FieldSlots::CustomerName] = QStringLiteral("A");
+    QVERIFY(m_records->append(decoy).ok());
+
+    const RecordRow stored = m_records->fetch(sequence.value()).value().value();
+    QCOMPARE(stored[FieldSlots::Licence], std::optional<QString>(text));
+    QCOMPARE(stored[FieldSlots::City], std::optional<QString>(text));
+    QVERIFY(!stored[FieldSlots::Telephone].has_value());
+    QCOMPARE(m_records->itemsOf(sequence.value()).value(), lines);
+    // The text finds exactly its own job: no wildcards, no trimming, no case folding.
+    const auto found = m_records->findByKeywords(
+        "%1 AND %2", {{FieldSlots::Licence, text}, {FieldSlots::City, text}}, 10);
+    QVERIFY2(found, qPrintable(found.error()));
+    QCOMPARE(found->size(), size_t(1));
+    QCOMPARE(found->front().sequence, sequence.value());
+    QCOMPARE(found->front().licence, text);
+    QCOMPARE(m_records->jobsOfLicence(text).value().size(), size_t(1));
+    QCOMPARE(m_records->findSame(text, text).value().size(), size_t(1));
+}
+
+void tst_StoreSuite::sequenceNumbersAndFileNumbers()
+{
+    QCOMPARE(m_records->nextFileNumber().value(), QStringLiteral("F0001"));
+    QVERIFY(!m_records->lastSequence().value().has_value());
+    RecordRow row;
+    const qint64 first = m_records->append(row).value();
+    const qint64 second = m_records->append(row).value();
+    QCOMPARE(second, first + 1);
+    QCOMPARE(m_records->lastSequence().value(), std::optional<qint64>(second));
+    QCOMPARE(m_records->nextFileNumber().value(), QStringLiteral("F000%1").arg(second + 1));
+    QVERIFY(m_records->remove(second).value());
+    // A number once given is never given again.
+    QCOMPARE(m_records->append(row).value(), second + 1);
+    QVERIFY(!m_records->fetch(second).value().has_value());
+}
+
+void tst_StoreSuite::searchesFindTheirJobsInTableOrder()
+{
+    const QStringList names{"Ann", "Bob", "Ann", "Cy", "Ann"};
+    std::vector<qint64> sequences;
+    for (int n = 0; n < names.size(); ++n) {
+        RecordRow row;
+        row[FieldSlots::CustomerName] = names[n];
+        row[FieldSlots::Licence] = QStringLiteral("L-%1").arg(n % 2);
+        row[FieldSlots::RecordDate] = QStringLiteral("2024/01/0%1").arg(n + 1);
+        sequences.push_back(m_records->append(row).value());
+    }
+    const auto anns = m_records->findByKeywords("%1", {{FieldSlots::CustomerName, "Ann"}}, 10);
+    QVERIFY2(anns, qPrintable(anns.error()));
+    QCOMPARE(anns->size(), size_t(3));
+    const std::vector<qint64> positions{anns->at(0).position, anns->at(1).position,
+                                        anns->at(2).position};
+    QCOMPARE(positions, (std::vector<qint64>{1, 3, 5}));
+    QCOMPARE(anns->at(2).recordDate, QStringLiteral("2024/01/05"));
+    QCOMPARE(m_records->findByKeywords("%1", {{FieldSlots::CustomerName, "Ann"}}, 2)->size(),
+             size_t(2));
+    const auto either = m_records->findByKeywords("%1 OR (%2 AND %3)",
+                                                  {{FieldSlots::CustomerName, "Cy"},
+                                                   {FieldSlots::Licence, "L-0"},
+                                                   {0, QString::number(sequences[0])}},
+                                                  10);
+    QVERIFY2(either, qPrintable(either.error()));
+    QCOMPARE(either->size(), size_t(2));
+    QCOMPARE(either->at(1).position, qint64(4));
+    QCOMPARE(m_records->findSame("L-0", "Ann").value().size(), size_t(3));
+    QCOMPARE(m_records->listFirst(4).value().size(), size_t(4));
+    QCOMPARE(m_records->listFirst(4)->back().sequence, sequences[3]);
+    qint64 visited = 0;
+    QCOMPARE(m_records->forEachJob([&](const RecordRow&) { return ++visited < 2; }).value(),
+             qint64(2));
+}
+
+void tst_StoreSuite::coverAndRemove()
+{
+    RecordRow row;
+    row[FieldSlots::CustomerName] = QStringLiteral("Ann");
+    row[FieldSlots::CoverCount] = QStringLiteral("0");
+    const qint64 sequence = m_records->append(row).value();
+    const auto covered = m_records->cover(sequence, [](const RecordRow& stored) {
+        RecordRow next = stored;
+        next[FieldSlots::CoverCount] = QString::number(stored[FieldSlots::CoverCount]->toInt() + 1);
+        next[FieldSlots::CustomerName].reset();
+        return next;
+    });
+    QVERIFY2(covered, qPrintable(covered.error()));
+    const RecordRow stored = m_records->fetch(sequence).value().value();
+    QCOMPARE(stored[FieldSlots::CoverCount], std::optional<QString>("1"));
+    QVERIFY(!stored[FieldSlots::CustomerName].has_value());
+    QVERIFY(m_records->remove(sequence).value());
+    QVERIFY(!m_records->remove(sequence).value());
+    const auto gone = m_records->cover(sequence, [](const RecordRow& r) { return r; });
+    QVERIFY(gone.ok());
+    QVERIFY(!gone.value().has_value());
+}
+
+void tst_StoreSuite::itemLinesGoWithTheirJob()
+{
+    const std::vector<JobItemLine> lines{{1, 3, "Oil filter", "GX-3", "1", "45", "45", "1.2"},
+                                         {2, 5, "Wage", "", "1.25", "80", "100", "1.2"}};
+    const qint64 job = m_records->append(RecordRow(), lines).value();
+    QCOMPARE(m_records->itemsOf(job).value(), lines);
+    const std::vector<JobItemLine> replaced{{1, 7, "Spark plug", "GX-4", "8", "15", "120", "1.2"}};
+    QVERIFY(m_records
+                ->cover(
+                    job, [](const RecordRow& r) { return r; }, replaced)
+                .ok());
+    QCOMPARE(m_records->itemsOf(job).value(), replaced);
+    QVERIFY(m_records->remove(job).value());
+    QVERIFY(m_records->itemsOf(job).value().empty());
+}
+
+void tst_StoreSuite::catalogueItemsAndTheVersionConflict()
+{
+    QCOMPARE(m_catalogue->carTypes(), ModelRange::carTypes());
+    const QString table = QStringLiteral("E30M40_ENG");
+    const Result<CatalogueContents> ours = m_catalogue->readItems(table);
+    QVERIFY2(ours, qPrintable(ours.error()));
+    QVERIFY(!ours->items.empty());
+    {
+        // Another seat saves first.
+        Database seat(m_target->address());
+        CatalogueStore other(seat);
+        Result<CatalogueContents> theirs = other.readItems(table);
+        theirs.value().items[0].unitPrice = QStringLiteral("33");
+        theirs.value().items[0].name = QStringLiteral("Öl 5W-40 'synthetisch'");
+        const Status saved = other.writeItems(table, theirs->items, theirs->version);
+        QVERIFY2(saved, qPrintable(saved.error()));
+    }
+    std::vector<CatalogueItem> mine = ours->items;
+    mine[1].unitPrice = QStringLiteral("22");
+    const QByteArray before = contentsOf(m_target->address());
+    const Status refused = m_catalogue->writeItems(table, mine, ours->version);
+    QVERIFY(CatalogueStore::isConflict(refused));
+    QCOMPARE(contentsOf(m_target->address()), before);
+    const Result<CatalogueContents> reloaded = m_catalogue->readItems(table);
+    QCOMPARE(reloaded->items[0].name, QStringLiteral("Öl 5W-40 'synthetisch'"));
+    std::vector<CatalogueItem> again = reloaded->items;
+    again[1].unitPrice = QStringLiteral("22");
+    QVERIFY(m_catalogue->writeItems(table, again, reloaded->version).ok());
+    ItemGrid grid;
+    QVERIFY(m_catalogue->readItemTable(table, grid).ok());
+    QCOMPARE(grid.cell(0, 8), QStringLiteral("33"));
+    QCOMPARE(grid.cell(1, 8), QStringLiteral("22"));
+}
+
+void tst_StoreSuite::modelsAddedRenamedRetired()
+{
+    QVERIFY(m_catalogue->addModel("E32", "S38", QStringLiteral("E32M70_ENG")).ok());
+    QCOMPARE(m_catalogue->enginesOf(2), (QStringList{"M30", "M60_1", "M60_2", "M70", "S38"}));
+    QCOMPARE(m_catalogue->readItems("E32S38_ENG")->items,
+             m_catalogue->readItems("E32M70_ENG")->items);
+    QVERIFY(m_catalogue->addModel("Z1", "M20").ok());
+    QVERIFY(m_catalogue->readItems("Z1M20_ENG")->items.empty());
+    QVERIFY(!m_catalogue->addModel("z1", "m20").ok());
+
+    const std::vector<CatalogueStore::Model> models = m_catalogue->models(false).value();
+    const CatalogueStore::Model e30 = models[1];
+    const std::vector<CatalogueItem> items = m_catalogue->readItems(e30.itemTable)->items;
+    // Names that differ in case only, and back.
+    QVERIFY(m_catalogue->renameModel(e30.id, "e30", "m40").ok());
+    QCOMPARE(m_catalogue->itemTableFor("e30m40"), std::optional<QString>("e30m40_ENG"));
+    QCOMPARE(m_catalogue->readItems("e30m40_ENG")->items, items);
+    QVERIFY(m_catalogue->renameModel(e30.id, "E30", "M41").ok());
+    QCOMPARE(m_catalogue->readItems("E30M41_ENG")->items, items);
+    QVERIFY(m_catalogue->retireModel(models.front().id).ok());
+    QVERIFY(!m_catalogue->carTypes().contains("E28"));
+    QVERIFY(m_catalogue->restoreModel(models.front().id).ok());
+    QVERIFY(m_catalogue->carTypes().contains("E28"));
+    // The next start finds every model's table.
+    QVERIFY(Database(m_target->address()).prepare().usable());
+}
+
+void tst_StoreSuite::priceChangesAndTheirConflict()
+{
+    const Result<PriceChanges> raise = m_catalogue->previewPercentage("2.5", "E28M20_ENG", 2);
+    QVERIFY2(raise, qPrintable(raise.error()));
+    QCOMPARE(raise->changes[2].newPrice, QStringLiteral("35.88"));
+    QVERIFY(m_catalogue->applyPriceChanges(raise.value()).ok());
+    QCOMPARE(m_catalogue->readItems("E28M20_ENG")->items[2].unitPrice, QStringLiteral("35.88"));
+
+    const Result<PriceChanges> preview = m_catalogue->previewLabourRate("75.50", std::nullopt);
+    QCOMPARE(preview->changes.size(), size_t(3 * 7));
+    {
+        Database seat(m_target->address());
+        CatalogueStore other(seat);
+        const Result<PriceChanges> theirs = other.previewLabourRate("80", "E34M20_ENG");
+        QVERIFY(other.applyPriceChanges(theirs.value()).ok());
+    }
+    const QByteArray before = contentsOf(m_target->address());
+    QVERIFY(CatalogueStore::isConflict(m_catalogue->applyPriceChanges(preview.value())));
+    QCOMPARE(contentsOf(m_target->address()), before);
+}
+
+void tst_StoreSuite::olderLayoutIsBroughtUpToDate()
+{
+    StoreTarget older(m_target->kind());
+    {
+        Database first(older.address(), {});
+        QVERIFY(first.initialise().usable());
+        QVERIFY(first.prepare().usable());
+        CatalogueStore store(first);
+        QCOMPARE(store.models(true).value().front().id, 0); // the fixed range
+        RecordStore records(first);
+        QVERIFY(records.append(RecordRow()).ok());
+    }
+    Database database(older.address());
+    QVERIFY(database.prepare().usable());
+    CatalogueStore store(database);
+    QCOMPARE(store.models(false).value(), m_catalogue->models(false).value());
+    QVERIFY(store.addModel("Z3", "M44").ok());
+    RecordStore records(database);
+    QCOMPARE(records.append(RecordRow(), {{{1, 1, "x", "", "1", "1", "1", "1"}}}).value(),
+             qint64(2));
+}
+
+void tst_StoreSuite::databaseOfAnotherProgramIsRefusedUnchanged_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("named"); // what the message names
+    QTest::newRow("a table of its own")
+        << QStringList{"CREATE TABLE invoices (id INTEGER PRIMARY KEY, total TEXT)"}
+        << "CustomData";
+    QTest::newRow("a record table of another shape")
+        << QStringList{"CREATE TABLE \"CustomData\" (seq INTEGER PRIMARY KEY, name TEXT)"}
+        << "CustomData";
+}
+
+void tst_StoreSuite::databaseOfAnotherProgramIsRefusedUnchanged()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, named);
+    StoreTarget foreign(m_target->kind());
+    if (foreign.kind() == StoreTarget::Kind::File) {
+        // The file must exist to be another program's.
+        QFile file(foreign.address().path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+    }
+    QVERIFY(foreign.run(setup));
+    const QByteArray before = contentsOf(foreign.address());
+    Database database(foreign.address());
+    const DatabaseFile::Status status = database.prepare();
+    QVERIFY(!status.usable());
+    QVERIFY2(status.message.contains(named), qPrintable(status.message));
+    QVERIFY2(status.message.contains(foreign.kind() == StoreTarget::Kind::File
+                                         ? foreign.address().path()
+                                         : foreign.address().databaseName()),
+             qPrintable(status.message));
+    QVERIFY(!database.initialise().usable());
+    RecordStore records(database);
+    QVERIFY(!records.append(RecordRow()).ok());
+    QCOMPARE(contentsOf(foreign.address()), before);
+}
+
+QTEST_GUILESS_MAIN(tst_StoreSuite)
+#include "tst_StoreSuite.moc"
