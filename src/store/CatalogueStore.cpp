@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbSession.h"
+#include "ReminderStore.h"
 #include "core/Amounts.h"
 #include "core/ModelRange.h"
 
@@ -792,4 +793,9 @@ Status CatalogueStore::exportItems(const QString& table, QIODevice& device, QCha
         return Status::failure(
             QStringLiteral("The file could not be written: %1").arg(device.errorString()));
     return Status::success();
+}
+
+Result<ServiceDue::IntervalTable> CatalogueStore::serviceIntervals() const
+{
+    return ReminderStore(m_database).intervals();
 }

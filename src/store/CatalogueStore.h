@@ -3,6 +3,7 @@
 #include "core/CatalogueItem.h"
 #include "core/ItemGrid.h"
 #include "core/Result.h"
+#include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
 
 #include <QString>
@@ -111,6 +112,10 @@ public:
     // The decimal places line and factored amounts are rounded to: the currency's, unless set.
     void setDecimalPlaces(int places) { m_places = places; }
     int decimalPlaces() const { return m_places; }
+
+    // The service intervals of every model (see ReminderStore), and the same by the list
+    // positions a job stores.
+    Result<ServiceDue::IntervalTable> serviceIntervals() const;
 
     static const QString ConflictText;
     static bool isConflict(const Status& status);
