@@ -27,6 +27,7 @@
 #include "store/WorkshopStores.h"
 #include "workshop/Backups.h"
 #include "workshop/CatalogueWindow.h"
+#include "workshop/DueListWindow.h"
 #include "workshop/HistoryWindow.h"
 #include "workshop/JobExport.h"
 #include "workshop/SettingsWindow.h"
@@ -115,6 +116,9 @@ void MainWindow::buildWorkshopMenu()
     QAction* history = workshop->addAction(QStringLiteral("Vehicle &history…"));
     history->setObjectName(QStringLiteral("menHistory"));
     connect(history, &QAction::triggered, this, [this] { openHistory(); });
+    QAction* dueList = workshop->addAction(QStringLiteral("&Due for service…"));
+    dueList->setObjectName(QStringLiteral("menDueList"));
+    connect(dueList, &QAction::triggered, this, [this] { openDueList(); });
     QAction* exportJobs = workshop->addAction(QStringLiteral("&Export jobs…"));
     exportJobs->setObjectName(QStringLiteral("menExportJobs"));
     connect(exportJobs, &QAction::triggered, this, [this] { exportJobsClick(); });
@@ -247,6 +251,8 @@ void MainWindow::reloadAfterRestore()
         m_historyWindow->showAsked();
     if (m_statisticsWindow && m_statisticsWindow->isVisible())
         m_statisticsWindow->showStatistics();
+    if (m_dueListWindow && m_dueListWindow->isVisible())
+        m_dueListWindow->showDueList();
     m_search->clearResults();
     m_buffers.sameRows.clear();
     m_buffers.confirmedJob.reset();
@@ -283,6 +289,18 @@ StatisticsWindow& MainWindow::openStatistics()
     m_statisticsWindow->raise();
     m_statisticsWindow->activateWindow();
     return *m_statisticsWindow;
+}
+
+DueListWindow& MainWindow::openDueList()
+{
+    if (!m_dueListWindow)
+        m_dueListWindow = new DueListWindow(m_services, m_stores, this);
+    if (!m_dueListWindow->isRunning())
+        m_dueListWindow->showDueList();
+    m_dueListWindow->show();
+    m_dueListWindow->raise();
+    m_dueListWindow->activateWindow();
+    return *m_dueListWindow;
 }
 
 void MainWindow::refreshModels()

@@ -23,6 +23,7 @@ class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
 class StatisticsWindow;
+class DueListWindow;
 class Services;
 class SettingsWindow;
 class WorkshopStores;
@@ -95,6 +96,9 @@ public:
     // "Workshop" > "Statistics…": the statistics window, made at its first use; it counts the
     // jobs of the current year when it is made.
     StatisticsWindow& openStatistics();
+    // "Workshop" > "Due for service…": the due list, made at its first use; it is read again
+    // each time it is opened.
+    DueListWindow& openDueList();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,4 +144,5 @@ private:
     std::unique_ptr<Backups> m_backups;
     bool m_shownOnce = false;
     StatisticsWindow* m_statisticsWindow = nullptr;
+    DueListWindow* m_dueListWindow = nullptr;
 };
