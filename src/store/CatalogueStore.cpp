@@ -799,3 +799,22 @@ Result<ServiceDue::IntervalTable> CatalogueStore::serviceIntervals() const
 {
     return ReminderStore(m_database).intervals();
 }
+
+Result<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>
+CatalogueStore::intervalsOf(qint64 modelId) const
+{
+    using R = Result<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>;
+    const Result<std::vector<ModelIntervals>> models = ReminderStore(m_database).modelIntervals();
+    if (!models)
+        return R::failure(models.error());
+    for (const ModelIntervals& model : models.value())
+        if (model.modelId == modelId)
+            return R::success(model.services);
+    return R::success({});
+}
+
+Status CatalogueStore::writeIntervals(
+    qint64 modelId, const std::array<ServiceDue::Interval, ServiceDue::ServiceCount>& services)
+{
+    return ReminderStore(m_database).writeIntervals(modelId, services);
+}

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -116,6 +117,13 @@ public:
     // The service intervals of every model (see ReminderStore), and the same by the list
     // positions a job stores.
     Result<ServiceDue::IntervalTable> serviceIntervals() const;
+    // The intervals of one model (empty ones for a model without any), and new ones for it, in
+    // service order; one transaction.
+    Result<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>
+    intervalsOf(qint64 modelId) const;
+    Status
+    writeIntervals(qint64 modelId,
+                   const std::array<ServiceDue::Interval, ServiceDue::ServiceCount>& services);
 
     static const QString ConflictText;
     static bool isConflict(const Status& status);
