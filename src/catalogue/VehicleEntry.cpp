@@ -1,8 +1,13 @@
 #include "VehicleEntry.h"
 
+#include "core/JobFacts.h"
 #include "core/VehicleForms.h"
+#include "core/VehicleHistory.h"
 #include "platform/ControlEvents.h"
+#include "store/RecordStore.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 VehicleEntry::VehicleEntry(const WindowContext& form)
@@ -21,6 +26,75 @@ void VehicleEntry::text1LostFocus()
     const QString formed = VehicleForms::formLicence(licence->text());
     if (formed != licence->text())
         licence->setText(formed);
+    fillReturningCar();
+}
+
+void VehicleEntry::fillReturningCar()
+{
+    using namespace FieldSlots;
+    const QString licence = m_form.ui.text1->text();
+    if (licence.trimmed().isEmpty())
+        return;
+    const auto rows = m_form.records.jobsOfLicence(licence);
+    if (!rows || rows.value().empty())
+        return; // a new car, or the records cannot be read now: the operator types as before
+    std::vector<JobRecord> jobs;
+    for (const RecordRow& row : rows.value()) {
+        JobRecord job;
+        for (int slot = 0; slot < Count; ++slot)
+            job[slot] = row[std::size_t(slot)].value_or(QString());
+        jobs.push_back(std::move(job));
+    }
+    const JobRecord& newest = jobs[std::size_t(VehicleHistory::newestOf(jobs))];
+
+    QStringList filled;
+    for (int slot = CustomerName; slot <= IdentityNumber; ++slot) {
+        auto* edit = qobject_cast<QLineEdit*>(m_form.ui.fieldControl(slot));
+        if (!edit || !edit->text().isEmpty() || newest[slot].isEmpty())
+            continue;
+        edit->setText(newest[slot]);
+        filled << FieldTable::displayName(slot);
+    }
+
+    // The model: chosen through the lists (their handlers load its catalogue) while none is.
+    QString model;
+    QComboBox* types = m_form.ui.combo1;
+    QComboBox* engines = m_form.ui.combo2;
+    const int type = newest.position(CarType);
+    const int engine = newest.position(EngineType);
+    bool chosen = false;
+    if (type >= 0 && type < types->count()) {
+        if (types->currentIndex() < 0) {
+            types->setCurrentIndex(type);
+            chosen = true;
+        }
+        if (types->currentIndex() == type && engines->currentIndex() < 0 && engine >= 0 &&
+            engine < engines->count()) {
+            engines->setCurrentIndex(engine);
+            chosen = true;
+        }
+        const bool same =
+            types->currentIndex() == type && (engine < 0 || engines->currentIndex() == engine);
+        if (chosen || !same) {
+            model = types->itemText(type);
+            if (types->currentIndex() == type && engine >= 0 && engine < engines->count())
+                model += QLatin1Char(' ') + engines->itemText(engine);
+        }
+    }
+    // Nothing new to say: leaving the field again adds no second note.
+    if (filled.isEmpty() && !chosen)
+        return;
+
+    QString note = QStringLiteral("Returning car, last here on %1").arg(newest[RecordDate]);
+    if (!filled.isEmpty())
+        note += QStringLiteral("; filled: %1").arg(filled.join(QStringLiteral(", ")));
+    if (!model.isEmpty())
+        note += chosen ? QStringLiteral("; model chosen: %1").arg(model)
+                       : QStringLiteral("; it was a %1").arg(model);
+    QLabel* total = m_form.ui.labelTotal;
+    total->setText(total->text().isEmpty()
+                       ? note + QLatin1Char('.')
+                       : total->text() + QLatin1Char('\n') + note + QLatin1Char('.'));
 }
 
 void VehicleEntry::text2LostFocus()

@@ -3,8 +3,6 @@
 #include "FieldTable.h"
 #include "JobFacts.h"
 
-#include <algorithm>
-
 namespace VehicleHistory {
 
 QString shownTotal(const QString& totalLine)
@@ -55,25 +53,28 @@ std::vector<HistoryVisit> visits(const std::vector<StoredJob>& jobs, const ItemN
     result.reserve(jobs.size());
     for (const StoredJob& job : jobs)
         result.push_back(visitOf(job, itemName));
-    std::stable_sort(result.begin(), result.end(),
-                     [](const HistoryVisit& a, const HistoryVisit& b) {
-                         if (a.day.has_value() != b.day.has_value())
-                             return a.day.has_value(); // dated visits first
-                         if (a.day && *a.day != *b.day)
-                             return *a.day > *b.day;
-                         return a.sequence > b.sequence;
-                     });
+    orderNewestFirst(result);
     // Oldest to newest, each distance against the last one known before it; a visit whose date
     // cannot be read has no place in that order.
-    std::optional<qint64> before;
-    for (auto visit = result.rbegin(); visit != result.rend(); ++visit) {
-        if (!visit->km || !visit->day)
-            continue;
-        if (before)
-            visit->drivenSince = *visit->km - *before;
-        before = visit->km;
-    }
+    countDriven(result);
     return result;
+}
+
+int newestOf(const std::vector<JobRecord>& jobs)
+{
+    struct Dated {
+        std::optional<QDate> day;
+        qint64 sequence = 0;
+        int index = 0;
+    };
+    std::vector<Dated> dated;
+    for (std::size_t k = 0; k < jobs.size(); ++k)
+        dated.push_back({JobFacts::recordDate(jobs[k][FieldSlots::RecordDate]),
+                         jobs[k][FieldSlots::Sequence].toLongLong(), int(k)});
+    if (dated.empty())
+        return -1;
+    orderNewestFirst(dated);
+    return dated.front().index;
 }
 
 } // namespace VehicleHistory

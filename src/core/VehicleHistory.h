@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -45,6 +46,40 @@ using ItemNameOf = std::function<QString(const JobRecord& job, int box)>;
 // of saving); jobs whose date cannot be read come last, by sequence number. Each visit with a
 // readable distance and date is given the kilometres driven since the nearest older such visit.
 std::vector<HistoryVisit> visits(const std::vector<StoredJob>& jobs, const ItemNameOf& itemName);
+
+// Puts visits (anything with day, sequence, km and drivenSince) newest first: by record date,
+// then by sequence number; visits whose date cannot be read come last, by sequence number.
+template <typename Visit>
+void orderNewestFirst(std::vector<Visit>& visits)
+{
+    std::stable_sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) {
+        if (a.day.has_value() != b.day.has_value())
+            return a.day.has_value(); // dated visits first
+        if (a.day && *a.day != *b.day)
+            return *a.day > *b.day;
+        return a.sequence > b.sequence;
+    });
+}
+
+// Gives each visit (ordered newest first) with a readable distance and date the kilometres
+// driven since the nearest older such visit; negative where the distance went down (a replaced
+// clock or a typing error).
+template <typename Visit>
+void countDriven(std::vector<Visit>& visits)
+{
+    std::optional<qint64> before;
+    for (auto visit = visits.rbegin(); visit != visits.rend(); ++visit) {
+        if (!visit->km || !visit->day)
+            continue;
+        if (before)
+            visit->drivenSince = *visit->km - *before;
+        before = visit->km;
+    }
+}
+
+// The newest of stored jobs (by record date, then sequence number, as the history orders them);
+// -1 for none.
+int newestOf(const std::vector<JobRecord>& jobs);
 
 // The stored text after "=$" of a total line: the factored total as the job showed it.
 QString shownTotal(const QString& totalLine);

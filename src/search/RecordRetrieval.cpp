@@ -3,6 +3,7 @@
 #include "KeywordSearch.h"
 #include "core/Costing.h"
 #include "core/ModelRange.h"
+#include "core/ServiceDue.h"
 #include "platform/ControlEvents.h"
 #include "records/Confirmation.h"
 #include "records/RecordForm.h"
@@ -142,6 +143,26 @@ void RecordRetrieval::getRecord(int index, bool fromSearch)
     m_confirmation.buildRecordReport(false, savedLines);
     if (!savedLines.empty())
         tellPricesSinceSaved();
+    if (stored)
+        tellServicesDue();
+}
+
+void RecordRetrieval::tellServicesDue()
+{
+    const QString licence = m_buffers.storedData[FieldSlots::Licence];
+    if (licence.trimmed().isEmpty())
+        return;
+    const auto jobs = m_form.records.jobsOfLicence(licence);
+    const auto intervals = m_form.catalogue.serviceIntervals();
+    if (!jobs || !intervals)
+        return; // the job shows as before; the history names what cannot be read
+    const QStringList due = ServiceDue::lines(
+        ServiceDue::nextDue(ServiceDue::visitsOf(jobs.value()), intervals.value()),
+        m_form.services.clock.now().date());
+    if (due.isEmpty())
+        return;
+    QLabel* total = m_form.ui.labelTotal;
+    total->setText(total->text() + QLatin1Char('\n') + due.join(QLatin1Char('\n')));
 }
 
 void RecordRetrieval::tellPricesSinceSaved()

@@ -31,6 +31,8 @@ private:
     // Under the total of a retrieved job: what it was saved with, when today's prices differ.
     // Only for a job saved with its item lines: those know what the job cost then.
     void tellPricesSinceSaved();
+    // Under the total of a retrieved job: when the vehicle's next services are due.
+    void tellServicesDue();
 
     WindowContext m_form;
     RecordBuffers& m_buffers;

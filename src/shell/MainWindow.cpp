@@ -28,6 +28,7 @@
 #include "workshop/Backups.h"
 #include "workshop/CatalogueWindow.h"
 #include "workshop/DatabaseSettingsDialog.h"
+#include "workshop/DueListWindow.h"
 #include "workshop/HistoryWindow.h"
 #include "workshop/JobExport.h"
 #include "workshop/SettingsWindow.h"
@@ -116,6 +117,9 @@ void MainWindow::buildWorkshopMenu()
     QAction* history = workshop->addAction(QStringLiteral("Vehicle &history…"));
     history->setObjectName(QStringLiteral("menHistory"));
     connect(history, &QAction::triggered, this, [this] { openHistory(); });
+    QAction* dueList = workshop->addAction(QStringLiteral("&Due for service…"));
+    dueList->setObjectName(QStringLiteral("menDueList"));
+    connect(dueList, &QAction::triggered, this, [this] { openDueList(); });
     QAction* exportJobs = workshop->addAction(QStringLiteral("&Export jobs…"));
     exportJobs->setObjectName(QStringLiteral("menExportJobs"));
     connect(exportJobs, &QAction::triggered, this, [this] { exportJobsClick(); });
@@ -253,6 +257,8 @@ void MainWindow::reloadAfterRestore()
         m_historyWindow->showAsked();
     if (m_statisticsWindow && m_statisticsWindow->isVisible())
         m_statisticsWindow->showStatistics();
+    if (m_dueListWindow && m_dueListWindow->isVisible())
+        m_dueListWindow->showDueList();
     m_search->clearResults();
     m_buffers.sameRows.clear();
     m_buffers.confirmedJob.reset();
@@ -295,6 +301,18 @@ void MainWindow::openDatabaseSettings()
 {
     DatabaseSettingsDialog dialog(m_services, m_stores.database().address().text(), this);
     dialog.exec();
+}
+
+DueListWindow& MainWindow::openDueList()
+{
+    if (!m_dueListWindow)
+        m_dueListWindow = new DueListWindow(m_services, m_stores, this);
+    if (!m_dueListWindow->isRunning())
+        m_dueListWindow->showDueList();
+    m_dueListWindow->show();
+    m_dueListWindow->raise();
+    m_dueListWindow->activateWindow();
+    return *m_dueListWindow;
 }
 
 void MainWindow::refreshModels()

@@ -23,6 +23,7 @@ class RecordRetrieval;
 class RecordSaving;
 class RepairCatalogue;
 class StatisticsWindow;
+class DueListWindow;
 class Services;
 class SettingsWindow;
 class WorkshopStores;
@@ -97,6 +98,9 @@ public:
     StatisticsWindow& openStatistics();
     // "Workshop" > "Database…": the database of the next start.
     void openDatabaseSettings();
+    // "Workshop" > "Due for service…": the due list, made at its first use; it is read again
+    // each time it is opened.
+    DueListWindow& openDueList();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,4 +146,5 @@ private:
     std::unique_ptr<Backups> m_backups;
     bool m_shownOnce = false;
     StatisticsWindow* m_statisticsWindow = nullptr;
+    DueListWindow* m_dueListWindow = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbSession.h"
+#include "ReminderStore.h"
 #include "core/Amounts.h"
 #include "core/ModelRange.h"
 
@@ -789,4 +790,28 @@ Status CatalogueStore::exportItems(const QString& table, QIODevice& device, QCha
         return Status::failure(
             QStringLiteral("The file could not be written: %1").arg(device.errorString()));
     return Status::success();
+}
+
+Result<ServiceDue::IntervalTable> CatalogueStore::serviceIntervals() const
+{
+    return ReminderStore(m_database).intervals();
+}
+
+Result<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>
+CatalogueStore::intervalsOf(qint64 modelId) const
+{
+    using R = Result<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>;
+    const Result<std::vector<ModelIntervals>> models = ReminderStore(m_database).modelIntervals();
+    if (!models)
+        return R::failure(models.error());
+    for (const ModelIntervals& model : models.value())
+        if (model.modelId == modelId)
+            return R::success(model.services);
+    return R::success({});
+}
+
+Status CatalogueStore::writeIntervals(
+    qint64 modelId, const std::array<ServiceDue::Interval, ServiceDue::ServiceCount>& services)
+{
+    return ReminderStore(m_database).writeIntervals(modelId, services);
 }

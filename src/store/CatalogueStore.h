@@ -3,10 +3,12 @@
 #include "core/CatalogueItem.h"
 #include "core/ItemGrid.h"
 #include "core/Result.h"
+#include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -114,6 +116,16 @@ public:
 
     // The statement that makes a new item table (as SQLite takes it; see DbSession::adapted).
     static QString itemTableStatement(const QString& quotedName);
+    // The service intervals of every model (see ReminderStore), and the same by the list
+    // positions a job stores.
+    Result<ServiceDue::IntervalTable> serviceIntervals() const;
+    // The intervals of one model (empty ones for a model without any), and new ones for it, in
+    // service order; one transaction.
+    Result<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>
+    intervalsOf(qint64 modelId) const;
+    Status
+    writeIntervals(qint64 modelId,
+                   const std::array<ServiceDue::Interval, ServiceDue::ServiceCount>& services);
 
     static const QString ConflictText;
     static bool isConflict(const Status& status);

@@ -3,6 +3,8 @@
 #include "CatalogueItemModel.h"
 #include "core/Amounts.h"
 #include "core/CatalogueItem.h"
+#include "core/JobFacts.h"
+#include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
 #include "platform/Services.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -103,6 +106,27 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
             [this] { exportCatalogue(); });
     layout->addLayout(itemRow);
 
+    // The model's service intervals, saved on their own.
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(new QLabel(QStringLiteral("Service every:"), this));
+    for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
+        const QString name = JobFacts::serviceName(service);
+        intervalRow->addWidget(new QLabel(name + QLatin1Char(':'), this));
+        for (const bool months : {false, true}) {
+            auto* edit = new QLineEdit(this);
+            edit->setAccessibleName(QStringLiteral("%1 %2").arg(
+                name, months ? QStringLiteral("months") : QStringLiteral("kilometres")));
+            edit->setPlaceholderText(months ? QStringLiteral("months") : QStringLiteral("KM"));
+            edit->setMaximumWidth(80);
+            m_intervals[std::size_t((service - 1) * 2 + (months ? 1 : 0))] = edit;
+            intervalRow->addWidget(edit);
+        }
+    }
+    intervalRow->addStretch();
+    connect(button(QStringLiteral("Save intervals"), this, intervalRow), &QPushButton::clicked,
+            this, [this] { saveIntervals(); });
+    layout->addLayout(intervalRow);
+
     auto* bottom = new QHBoxLayout;
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
@@ -172,6 +196,69 @@ void CatalogueWindow::modelChosen()
     updateModelButtons();
 }
 
+void CatalogueWindow::showIntervals()
+{
+    for (QLineEdit* edit : m_intervals)
+        edit->clear();
+    const std::optional<CatalogueStore::Model> model = shownModel();
+    if (!model)
+        return;
+    const auto read = m_catalogue.intervalsOf(model->id);
+    if (!read) {
+        m_status->setText(QStringLiteral("The service intervals of %1 cannot be read: %2.")
+                              .arg(m_table, read.error()));
+        return;
+    }
+    for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
+        const ServiceDue::Interval& interval = read.value()[std::size_t(service - 1)];
+        if (interval.km)
+            intervalField(service, false)->setText(ServiceDue::kmText(*interval.km));
+        if (interval.months)
+            intervalField(service, true)->setText(QString::number(*interval.months));
+    }
+}
+
+bool CatalogueWindow::saveIntervals()
+{
+    const std::optional<CatalogueStore::Model> model = shownModel();
+    if (!model)
+        return false;
+    std::array<ServiceDue::Interval, ServiceDue::ServiceCount> services;
+    QStringList refused;
+    for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
+        for (const bool months : {false, true}) {
+            QLineEdit* edit = intervalField(service, months);
+            const auto read = ServiceDue::readInterval(edit->text());
+            if (!read) {
+                refused << QStringLiteral("%1: \"%2\"").arg(edit->accessibleName(), edit->text());
+                continue;
+            }
+            ServiceDue::Interval& interval = services[std::size_t(service - 1)];
+            if (months)
+                interval.months = *read ? std::optional<int>(int(**read)) : std::nullopt;
+            else
+                interval.km = *read;
+        }
+    }
+    if (!refused.isEmpty()) {
+        m_services.messages.inform(
+            QStringLiteral("The service intervals were NOT saved. These are no whole numbers "
+                           "above 0:\n%1")
+                .arg(refused.join(QLatin1Char('\n'))),
+            this);
+        return false;
+    }
+    const Status written = m_catalogue.writeIntervals(model->id, services);
+    if (!written) {
+        m_services.messages.inform(
+            QStringLiteral("The service intervals were NOT saved: %1").arg(written.error()), this);
+        return false;
+    }
+    m_status->setText(QStringLiteral("The service intervals of %1 %2 were saved.")
+                          .arg(model->carType, model->engine));
+    return true;
+}
+
 std::optional<CatalogueStore::Model> CatalogueWindow::shownModel() const
 {
     const Result<std::vector<CatalogueStore::Model>> models = m_catalogue.models(true);
@@ -201,6 +288,7 @@ bool CatalogueWindow::showModel(const QString& itemTable)
 
 void CatalogueWindow::discard()
 {
+    showIntervals();
     m_items->setItems({});
     m_version.clear();
     if (m_table.isEmpty())

@@ -3,11 +3,13 @@
 #include "store/CatalogueStore.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class CatalogueItemModel;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class Services;
@@ -41,6 +43,14 @@ public:
     void changePricesByPercentage();
     void importPriceList();
     void exportCatalogue();
+    // Stores the service intervals the fields show for the model shown; unreadable ones are
+    // refused with a message and nothing is stored.
+    bool saveIntervals();
+    // The interval fields: oil service, inspection 1, inspection 2, each kilometres then months.
+    QLineEdit* intervalField(int service, bool months) const
+    {
+        return m_intervals[std::size_t((service - 1) * 2 + (months ? 1 : 0))];
+    }
 
     // Called after models were added, renamed or retired.
     void setModelsChanged(std::function<void()> changed) { m_modelsChanged = std::move(changed); }
@@ -51,6 +61,7 @@ protected:
 private:
     void fillModels(const QString& select);
     void modelChosen();
+    void showIntervals();
     bool leaveEdits();
     // Shows what would change and applies it when the operator agrees; note adds to the text.
     void previewAndApply(const Result<PriceChanges>& changes, const QString& what,
@@ -67,6 +78,7 @@ private:
     QComboBox* m_model;
     QTableView* m_view;
     QLabel* m_status;
+    std::array<QLineEdit*, 6> m_intervals{};
     QString m_table;
     QString m_version;
     QPushButton* m_retire = nullptr;

@@ -3,6 +3,7 @@
 #include "core/FieldTable.h"
 #include "core/ItemGrid.h"
 #include "core/ModelRange.h"
+#include "core/ServiceDue.h"
 #include "platform/Services.h"
 #include "store/CatalogueStore.h"
 #include "workshop/JobExport.h"
@@ -31,8 +32,11 @@ QLineEdit* field(const QString& accessibleName, QWidget* parent)
 
 QString drivenText(const HistoryVisit& visit)
 {
-    return visit.drivenSince ? QLocale().toString(*visit.drivenSince) + QStringLiteral(" KM")
-                             : QString();
+    if (!visit.drivenSince)
+        return QString();
+    if (*visit.drivenSince < 0) // a replaced clock or a typing error
+        return QStringLiteral("went down by %1 KM").arg(QLocale().toString(-*visit.drivenSince));
+    return QLocale().toString(*visit.drivenSince) + QStringLiteral(" KM");
 }
 } // namespace
 
@@ -80,6 +84,10 @@ HistoryWindow::HistoryWindow(Services& services, RecordStore& records, Catalogue
     m_heading->setWordWrap(true);
     m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_heading);
+    m_due = new QLabel(this);
+    m_due->setObjectName(QStringLiteral("labelDue"));
+    m_due->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_due);
 
     m_model->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time"),
                                         QStringLiteral("File number"), QStringLiteral("Distance"),
@@ -175,6 +183,9 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
     if (!rows) {
         m_heading->setText(
             QStringLiteral("%1: the stored jobs cannot be read: %2.").arg(subject, rows.error()));
+        m_dueLines.clear();
+        m_due->clear();
+        m_due->hide();
         for (QPushButton* button : {m_open, m_print, m_pdf, m_export})
             button->setEnabled(false);
         return false;
@@ -190,6 +201,9 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
             job.lines = lines.value();
         jobs.push_back(std::move(job));
     }
+    m_dueLines = m_byVehicle->isChecked() ? dueLinesOf(rows.value()) : QStringList();
+    m_due->setText(m_dueLines.join(QLatin1Char('\n')));
+    m_due->setVisible(!m_dueLines.isEmpty());
     m_visits = VehicleHistory::visits(
         jobs, [this](const JobRecord& job, int box) { return itemName(job, box); });
     for (const HistoryVisit& visit : m_visits) {
@@ -223,6 +237,18 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
     return true;
 }
 
+QStringList HistoryWindow::dueLinesOf(const std::vector<RecordRow>& rows) const
+{
+    if (rows.empty())
+        return {};
+    const auto intervals = m_catalogue.serviceIntervals();
+    if (!intervals)
+        return {
+            QStringLiteral("When the services are due cannot be told: %1.").arg(intervals.error())};
+    return ServiceDue::lines(ServiceDue::nextDue(ServiceDue::visitsOf(rows), intervals.value()),
+                             m_services.clock.now().date());
+}
+
 QString HistoryWindow::title() const
 {
     return m_subject.isEmpty() ? QString() : QStringLiteral("History: ") + m_subject;
@@ -251,6 +277,8 @@ void HistoryWindow::composeDocument(QTextDocument& document) const
         html += QStringLiteral("<p>Customer: %1, telephone %2. %3 jobs, newest first.</p>")
                     .arg(cell(m_visits.front().customer), cell(m_visits.front().telephone))
                     .arg(m_visits.size());
+    for (const QString& due : m_dueLines)
+        html += QStringLiteral("<p>%1</p>").arg(cell(due));
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "width=\"100%\"><thead><tr>");
     for (int column = 0; column < ColumnCount; ++column)

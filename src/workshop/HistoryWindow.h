@@ -41,6 +41,8 @@ public:
     const std::vector<HistoryVisit>& visits() const { return m_visits; }
     QStandardItemModel& model() const { return *m_model; }
     QTableView* table() const { return m_view; }
+    // When the vehicle's next services are due, one line per service; empty for a customer.
+    const QStringList& dueLines() const { return m_dueLines; }
     QString title() const;
 
     // Opens the chosen visit (a row of the table) in the main window.
@@ -62,6 +64,7 @@ public:
 private:
     bool showJobs(const Result<std::vector<RecordRow>>& rows, const QString& subject);
     QString itemName(const JobRecord& job, int box);
+    QStringList dueLinesOf(const std::vector<RecordRow>& rows) const;
     bool printTo(const QString& pdfFile);
     // The subject as a part of a file name.
     QString fileName() const;
@@ -75,6 +78,8 @@ private:
     QLineEdit* m_customer;
     QLineEdit* m_telephone;
     QLabel* m_heading;
+    QLabel* m_due;
+    QStringList m_dueLines;
     QTableView* m_view;
     QStandardItemModel* m_model;
     QPushButton* m_open;

@@ -2,6 +2,7 @@
 #include "catalogue/VehicleEntry.h"
 #include "shell/WorkingModes.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 class tst_VehicleEntry : public QObject {
@@ -9,6 +10,8 @@ class tst_VehicleEntry : public QObject {
 
 private Q_SLOTS:
     void fieldsAreFormedOnLossOfFocusOnly();
+    void returningCarFillsWhatIsEmpty_data();
+    void returningCarFillsWhatIsEmpty();
 };
 
 void tst_VehicleEntry::fieldsAreFormedOnLossOfFocusOnly()
@@ -41,6 +44,80 @@ void tst_VehicleEntry::fieldsAreFormedOnLossOfFocusOnly()
     name->setFocus(); // a second visit
     QTRY_VERIFY(name->hasFocus());
     QCOMPARE(licence->text(), QStringLiteral("ABC_12345"));
+}
+
+void tst_VehicleEntry::returningCarFillsWhatIsEmpty_data()
+{
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<bool>("modelChosen");
+    QTest::addColumn<QString>("licenceTyped");
+    QTest::addColumn<QStringList>("shown"); // name, telephone, mobile, city, car type, engine
+
+    QTest::newRow("empty fields fill")
+        << QString() << false << "xyz777"
+        << QStringList{"Ann Lee", "555-0101", "0912-000-111", "Springfield", "E32", "M60_1"};
+    // Typed or chosen before: it stays, the rest fills.
+    QTest::newRow("a typed name stays")
+        << "Bob Roe" << true << "XYZ_777"
+        << QStringList{"Bob Roe", "555-0101", "0912-000-111", "Springfield", "E28", "M20"};
+    QTest::newRow("a new car fills nothing")
+        << QString() << false << "NEW_1" << QStringList{"", "", "", "", "", ""};
+}
+
+void tst_VehicleEntry::returningCarFillsWhatIsEmpty()
+{
+    QFETCH(QString, typedName);
+    QFETCH(bool, modelChosen);
+    QFETCH(QString, licenceTyped);
+    QFETCH(QStringList, shown);
+    TestWorkshop shop;
+    // An older visit of another customer, then the newest: its customer fills.
+    shop.store({{FieldSlots::Licence, "XYZ_777"},
+                {FieldSlots::CustomerName, "Old Owner"},
+                {FieldSlots::RecordDate, "2020-01-05"},
+                {FieldSlots::CarType, "2"},
+                {FieldSlots::EngineType, "1"}});
+    shop.store({{FieldSlots::Licence, "XYZ_777"},
+                {FieldSlots::CustomerName, "Ann Lee"},
+                {FieldSlots::Telephone, "555-0101"},
+                {FieldSlots::Mobile, "0912-000-111"},
+                {FieldSlots::City, "Springfield"},
+                {FieldSlots::RecordDate, "2026-03-01"},
+                {FieldSlots::CarType, "2"},
+                {FieldSlots::EngineType, "1"}});
+    shop.window->modes().showWorkFrames(1);
+    shop.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(shop.window.get()));
+    auto* licence = shop.control<QLineEdit>("Text1");
+    auto* name = shop.control<QLineEdit>("Text3");
+    auto* types = shop.control<QComboBox>("Combo1");
+    auto* engines = shop.control<QComboBox>("Combo2");
+    name->setText(typedName);
+    if (modelChosen) {
+        types->setCurrentIndex(0);
+        engines->setCurrentIndex(0);
+    }
+
+    licence->setFocus();
+    QTRY_VERIFY(licence->hasFocus());
+    licence->setText(licenceTyped);
+    shop.control<QLineEdit>("Text2")->setFocus();
+    QTRY_VERIFY(!licence->hasFocus());
+    QCOMPARE((QStringList{name->text(), shop.control<QLineEdit>("Text4")->text(),
+                          shop.control<QLineEdit>("Text5")->text(),
+                          shop.control<QLineEdit>("Text6")->text(), types->currentText(),
+                          engines->currentText()}),
+             shown);
+    const QString note = shop.control<QLabel>("LabelTotal")->text();
+    QCOMPARE(note.contains(QStringLiteral("Returning car")), !shown.front().isEmpty());
+    if (modelChosen)
+        QVERIFY2(note.contains(QStringLiteral("it was a E32")), qPrintable(note));
+    // Leaving the field again changes nothing and adds no second note.
+    licence->setFocus();
+    QTRY_VERIFY(licence->hasFocus());
+    shop.control<QLineEdit>("Text2")->setFocus();
+    QTRY_VERIFY(!licence->hasFocus());
+    QCOMPARE(shop.control<QLabel>("LabelTotal")->text(), note);
 }
 
 QTEST_MAIN(tst_VehicleEntry)

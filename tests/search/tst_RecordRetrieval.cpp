@@ -59,6 +59,7 @@ private Q_SLOTS:
     void valuesTheControlsCannotTake();
     void choosingTheChosenLineAgainBringsItBack_data();
     void choosingTheChosenLineAgainBringsItBack();
+    void servicesDueUnderTheTotal();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -240,6 +241,25 @@ void tst_RecordRetrieval::choosingTheChosenLineAgainBringsItBack()
     QTest::keyClick(mirror->view(), Qt::Key_Return);
     QVERIFY(report->count() > 0);
     QCOMPARE(shop.control<QLineEdit>("Text6")->text(), QStringLiteral("Ogdenville"));
+}
+
+void tst_RecordRetrieval::servicesDueUnderTheTotal()
+{
+    TestWorkshop& shop = *m_shop;
+    QMap<int, QString> job{{33, "2"},          {34, "1"},
+                           {35, "DUE_1"},      {36, "12,000KM"},
+                           {37, "True"},       {38, "False"},
+                           {39, "False"},      {40, "Ann Lee"},
+                           {47, "2026-01-05"}, {50, "TOTAL:145x1.2=$174"}};
+    for (int box = 1; box <= 32; ++box)
+        job.insert(box, box == 3 ? "1" : "0");
+    shop.store(job);
+    showAll(shop);
+    ControlEvents::selectRow(results(shop), 10);
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("DUE_1"));
+    const QString total = shop.control<QLabel>("LabelTotal")->text();
+    QVERIFY2(total.endsWith(QStringLiteral("\nOil service due by 5 Jan 2027 (or at 22,000 KM)")),
+             qPrintable(total));
 }
 
 QTEST_MAIN(tst_RecordRetrieval)

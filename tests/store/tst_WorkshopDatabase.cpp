@@ -84,7 +84,8 @@ void tst_WorkshopDatabase::newFileHasTheRecordTableAndSevenItemTables()
         [](const QString& table) { return table.startsWith(QLatin1String("sqlite_")); });
     QStringList expected = ModelRange::itemTables();
     expected << QStringLiteral("CustomData") << QStringLiteral("models")
-             << QStringLiteral("job_items");
+             << QStringLiteral("job_items") << QStringLiteral("service_intervals")
+             << QStringLiteral("service_contacts");
     tables.sort();
     expected.sort();
     QCOMPARE(tables, expected);

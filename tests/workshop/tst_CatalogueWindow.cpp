@@ -38,6 +38,7 @@ private Q_SLOTS:
     void supplierPriceListThroughTheWindow();
     void unreadablePriceListsChangeNothing_data();
     void unreadablePriceListsChangeNothing();
+    void serviceIntervalsEditedAndRefused();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -201,6 +202,41 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
              qPrintable(total));
     // The stored lines stay as saved.
     QCOMPARE(shop.stores->records().itemsOf(1).value(), kept);
+}
+
+void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
+{
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    // The defaults of the layout's script.
+    QCOMPARE(window.intervalField(1, false)->text(), QStringLiteral("10,000"));
+    QCOMPARE(window.intervalField(1, true)->text(), QStringLiteral("12"));
+
+    window.intervalField(1, false)->setText(QStringLiteral("15000 KM"));
+    window.intervalField(2, true)->clear(); // inspection 1 by distance alone
+    QVERIFY(window.saveIntervals());
+    const auto table = shop.stores->catalogue().serviceIntervals();
+    QVERIFY(table);
+    QCOMPARE(table.value().of(2, 1, 1), (ServiceDue::Interval{15000, 12}));
+    QCOMPARE(table.value().of(2, 1, 2), (ServiceDue::Interval{20000, std::nullopt}));
+    // Another model keeps its own.
+    QCOMPARE(table.value().of(0, 0, 1), (ServiceDue::Interval{10000, 12}));
+
+    // Unreadable: named in a message, and nothing stored.
+    window.intervalField(1, true)->setText(QStringLiteral("a year"));
+    window.intervalField(3, false)->setText(QStringLiteral("0"));
+    window.intervalField(1, false)->setText(QStringLiteral("5000"));
+    QVERIFY(!window.saveIntervals());
+    const QString notice = shop.services.messages.notices().last();
+    QVERIFY2(notice.contains(QStringLiteral("Oil service months: \"a year\"")) &&
+                 notice.contains(QStringLiteral("Inspection 2 kilometres: \"0\"")),
+             qPrintable(notice));
+    QCOMPARE(shop.stores->catalogue().serviceIntervals().value().of(2, 1, 1),
+             (ServiceDue::Interval{15000, 12}));
+    // Shown again as stored when the model is shown again.
+    window.discard();
+    QCOMPARE(window.intervalField(1, false)->text(), QStringLiteral("15,000"));
 }
 
 QTEST_MAIN(tst_CatalogueWindow)

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void printedAndSavedAsADocument();
     void customerHistory();
     void exportedAsCsv();
+    void servicesDueAndADistanceGoingDown();
 
 private:
     // A job of the small catalogue's model (E32 M60_1) with the oil filter ticked.
@@ -166,6 +167,30 @@ void tst_HistoryWindow::exportedAsCsv()
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
     QCOMPARE(lines.size(), 4); // the header and the vehicle's three jobs
     QVERIFY(!lines.join().contains("XYZ_00001"));
+}
+
+void tst_HistoryWindow::servicesDueAndADistanceGoingDown()
+{
+    // 19,500 KM in 431 days: 31,500 KM (the oil service of 20 Nov 2026 plus 10,000) comes
+    // before its twelve months are over.
+    QVERIFY(m_history->showVehicle(QStringLiteral("ABC_12345")));
+    QCOMPARE(m_history->dueLines(),
+             QStringList{QStringLiteral("Oil service due at 31,500 KM (about 30 Jun 2027)")});
+    QVERIFY(m_history->findChild<QLabel*>(QStringLiteral("labelDue"))->isVisible());
+
+    // A replaced clock shows as such and is left out of the average: one visit remains, so the
+    // months alone tell, and they are over.
+    storeJob("DWN_00001", QDate(2025, 10, 10), "40,000KM", "TOTAL:45x1.2=$54");
+    storeJob("DWN_00001", QDate(2025, 11, 10), "500KM", "TOTAL:45x1.2=$54");
+    QVERIFY(m_history->showVehicle(QStringLiteral("DWN_00001")));
+    QCOMPARE(cellText(0, HistoryWindow::Driven),
+             QStringLiteral("went down by %1 KM").arg(QLocale().toString(39500)));
+    QCOMPARE(m_history->dueLines(),
+             QStringList{QStringLiteral("Oil service overdue since 10 Nov 2026")});
+
+    // A customer's history has no due lines.
+    QVERIFY(m_history->showCustomer(QStringLiteral("Ann Lee"), QStringLiteral("555-0101")));
+    QVERIFY(m_history->dueLines().isEmpty());
 }
 
 QTEST_MAIN(tst_HistoryWindow)

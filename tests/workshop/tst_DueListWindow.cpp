@@ -1,0 +1,141 @@
+#include "TestWorkshop.h"
+#include "workshop/DueListModel.h"
+#include "workshop/DueListWindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+
+// The due list as the operator uses it from the "Workshop" menu. The test clock stands at
+// 12 Dec 2026; the first model's oil service comes every 10,000 KM or 12 months.
+class tst_DueListWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void dueVehiclesSoonestFirst();
+    void markedVehicleLeavesTheListUntilANewJob();
+    void exportedAsCsvAndPrinted();
+
+private:
+    qint64 storeJob(const QString& licence, const QString& date, const QString& distance,
+                    bool oilService, const QString& customer = QStringLiteral("Ann Lee"));
+    DueListWindow& open();
+    QStringList rows();
+
+    std::unique_ptr<TestWorkshop> m_shop;
+};
+
+qint64 tst_DueListWindow::storeJob(const QString& licence, const QString& date,
+                                   const QString& distance, bool oilService,
+                                   const QString& customer)
+{
+    return m_shop->store({{FieldSlots::Licence, licence},
+                          {FieldSlots::Distance, distance},
+                          {FieldSlots::CarType, "0"},
+                          {FieldSlots::EngineType, "0"},
+                          {FieldSlots::FirstService, oilService ? "True" : "False"},
+                          {FieldSlots::CustomerName, customer},
+                          {FieldSlots::Telephone, "555-" + licence},
+                          {FieldSlots::Mobile, "0170-" + licence},
+                          {FieldSlots::RecordDate, date}});
+}
+
+DueListWindow& tst_DueListWindow::open()
+{
+    auto* entry = m_shop->window->findChild<QAction*>(QStringLiteral("menDueList"));
+    entry->trigger();
+    auto* window = m_shop->window->findChild<DueListWindow*>(QStringLiteral("DueListWindow"));
+    Q_ASSERT(window);
+    if (!QTest::qWaitFor([window] { return !window->isRunning(); }, 10000))
+        qWarning("the due list is still being read");
+    return *window;
+}
+
+QStringList tst_DueListWindow::rows()
+{
+    auto* window = m_shop->window->findChild<DueListWindow*>(QStringLiteral("DueListWindow"));
+    QStringList shown;
+    for (int row = 0; row < window->model().rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < DueListModel::ColumnCount; ++column)
+            cells << window->model().text(row, column);
+        shown << cells.join(QLatin1Char('|'));
+    }
+    return shown;
+}
+
+void tst_DueListWindow::init()
+{
+    m_shop = std::make_unique<TestWorkshop>();
+    // Months first: due 5 Jan 2027, within 30 days.
+    storeJob("SOON_1", "2026-01-05", "12,000KM", true);
+    // 100 KM a day: 20,000 KM on 11 Apr 2026.
+    storeJob("OVER_1", "2026-01-01", "10,000KM", true, "Old name");
+    storeJob("OVER_1", "2026-03-01", "15,900KM", false, "Bo Chan");
+    // Due in March.
+    storeJob("LATER_1", "2026-03-20", "1,000KM", true);
+}
+
+void tst_DueListWindow::dueVehiclesSoonestFirst()
+{
+    DueListWindow& window = open();
+    QCOMPARE(rows(), (QStringList{
+                         "OVER_1|Bo Chan|555-OVER_1|0170-OVER_1|Oil service|20,000 KM|11 Apr "
+                         "2026|overdue",
+                         "SOON_1|Ann Lee|555-SOON_1|0170-SOON_1|Oil service|22,000 KM|5 Jan "
+                         "2027|due (months)",
+                     }));
+    QVERIFY(window.statusText().startsWith(QStringLiteral("2 services due by 11 Jan 2027")));
+    // A wider window takes in March.
+    window.setDays(120);
+    window.showDueList();
+    QTRY_VERIFY(!window.isRunning());
+    QCOMPARE(rows().size(), 3);
+    QVERIFY(rows().last().startsWith(QStringLiteral("LATER_1|")));
+}
+
+void tst_DueListWindow::markedVehicleLeavesTheListUntilANewJob()
+{
+    DueListWindow& window = open();
+    window.table()->selectRow(1);
+    QVERIFY(window.markContacted());
+    QCOMPARE(rows().size(), 1);
+    QVERIFY(window.statusText().contains(QStringLiteral("SOON_1 (Oil service) marked")));
+    window.showDueList();
+    QTRY_VERIFY(!window.isRunning());
+    QCOMPARE(rows().size(), 1);
+    // A new job of the vehicle without a service: still due, the mark no longer holds.
+    storeJob("SOON_1", "2026-12-01", "13,000KM", false);
+    open();
+    QCOMPARE(rows().size(), 2);
+    QVERIFY(rows().last().startsWith(QStringLiteral("SOON_1|")));
+}
+
+void tst_DueListWindow::exportedAsCsvAndPrinted()
+{
+    DueListWindow& window = open();
+    const QString csv = m_shop->dir.filePath(QStringLiteral("due.csv"));
+    m_shop->services.dialogs.setNextFileToSave(csv);
+    QVERIFY(window.exportCsv());
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.at(0),
+             QStringLiteral("Licence,Customer,Telephone,Mobile,Service,Due at,Due on,State"));
+    QCOMPARE(lines.at(1), QStringLiteral("OVER_1,Bo Chan,555-OVER_1,0170-OVER_1,Oil service,"
+                                         "\"20,000 KM\",11 Apr 2026,overdue"));
+    // A folder that cannot be written: told, and nothing left behind.
+    m_shop->services.dialogs.setNextFileToSave(m_shop->dir.filePath(QStringLiteral("no/due.csv")));
+    QVERIFY(!window.exportCsv());
+    QVERIFY(!QFile::exists(m_shop->dir.filePath(QStringLiteral("no/due.csv"))));
+
+    const QString pdf = m_shop->dir.filePath(QStringLiteral("due.pdf"));
+    m_shop->services.dialogs.setNextFileToSave(pdf);
+    QVERIFY(window.saveAsPdf());
+    QVERIFY(QFile(pdf).size() > 0);
+}
+
+QTEST_MAIN(tst_DueListWindow)
+#include "tst_DueListWindow.moc"
