@@ -124,6 +124,12 @@ QString DueListWindow::statusText() const
 
 void DueListWindow::showDueList()
 {
+    // The list reads the database file on a connection of its own, beside the window's.
+    if (!m_stores.database().isFile()) {
+        m_status->setText(QStringLiteral("The due list is read from a database file; it is not "
+                                         "available on a server database yet."));
+        return;
+    }
     m_listedOn = today();
     m_listedDays = days();
     m_progress->setValue(0);
