@@ -47,6 +47,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <functional>
 
 MainWindow::MainWindow(Services& services, WorkshopStores& stores, QWidget* parent)
     : QMainWindow(parent)
@@ -108,41 +109,30 @@ void MainWindow::buildForm()
 
 void MainWindow::buildWorkshopMenu()
 {
-    // Beside the designed menus: after "Function", before "HELP".
+    // Beside the designed menus: after "Function", before "HELP". The windows first, then the
+    // file's safe keeping, then the settings.
     auto* workshop = new QMenu(QStringLiteral("&Workshop"), this);
     workshop->setObjectName(QStringLiteral("menWorkshop"));
-    QAction* catalogue = workshop->addAction(QStringLiteral("&Catalogue and prices…"));
-    catalogue->setObjectName(QStringLiteral("menCatalogue"));
-    connect(catalogue, &QAction::triggered, this, [this] { openCatalogue(); });
-    QAction* history = workshop->addAction(QStringLiteral("Vehicle &history…"));
-    history->setObjectName(QStringLiteral("menHistory"));
-    connect(history, &QAction::triggered, this, [this] { openHistory(); });
-    QAction* dueList = workshop->addAction(QStringLiteral("&Due for service…"));
-    dueList->setObjectName(QStringLiteral("menDueList"));
-    connect(dueList, &QAction::triggered, this, [this] { openDueList(); });
-    QAction* exportJobs = workshop->addAction(QStringLiteral("&Export jobs…"));
-    exportJobs->setObjectName(QStringLiteral("menExportJobs"));
-    connect(exportJobs, &QAction::triggered, this, [this] { exportJobsClick(); });
+    const auto entry = [this, workshop](const QString& caption, const char* name,
+                                        std::function<void()> chosen) {
+        QAction* action = workshop->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, std::move(chosen));
+    };
+    entry(QStringLiteral("&Catalogue and prices…"), "menCatalogue", [this] { openCatalogue(); });
+    entry(QStringLiteral("Vehicle &history…"), "menHistory", [this] { openHistory(); });
+    entry(QStringLiteral("&Due for service…"), "menDueList", [this] { openDueList(); });
+    entry(QStringLiteral("&Statistics…"), "menStatistics", [this] { openStatistics(); });
+    entry(QStringLiteral("&Export jobs…"), "menExportJobs", [this] { exportJobsClick(); });
     workshop->addSeparator();
-    QAction* backUp = workshop->addAction(QStringLiteral("&Back up now…"));
-    backUp->setObjectName(QStringLiteral("menBackUp"));
-    connect(backUp, &QAction::triggered, this, [this] { m_backups->backUpNow(); });
-    QAction* restore = workshop->addAction(QStringLiteral("&Restore…"));
-    restore->setObjectName(QStringLiteral("menRestore"));
-    connect(restore, &QAction::triggered, this, [this] {
+    entry(QStringLiteral("&Back up now…"), "menBackUp", [this] { m_backups->backUpNow(); });
+    entry(QStringLiteral("&Restore…"), "menRestore", [this] {
         if (m_backups->restore())
             reloadAfterRestore();
     });
     workshop->addSeparator();
-    QAction* settings = workshop->addAction(QStringLiteral("&Settings…"));
-    settings->setObjectName(QStringLiteral("menSettings"));
-    connect(settings, &QAction::triggered, this, [this] { openSettings(); });
-    QAction* statistics = workshop->addAction(QStringLiteral("&Statistics…"));
-    statistics->setObjectName(QStringLiteral("menStatistics"));
-    connect(statistics, &QAction::triggered, this, [this] { openStatistics(); });
-    QAction* database = workshop->addAction(QStringLiteral("&Database…"));
-    database->setObjectName(QStringLiteral("menDatabase"));
-    connect(database, &QAction::triggered, this, [this] { openDatabaseSettings(); });
+    entry(QStringLiteral("Se&ttings…"), "menSettings", [this] { openSettings(); });
+    entry(QStringLiteral("D&atabase…"), "menDatabase", [this] { openDatabaseSettings(); });
     menuBar()->insertMenu(m_controls.get<QMenu>(QStringLiteral("mentHelp"))->menuAction(),
                           workshop);
 }
