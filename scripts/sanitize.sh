@@ -20,8 +20,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="-O0 -g1 -fno-omit-frame-pointer $sanitizers -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
 cd build-asan
-# A test run a second time on the server database (NAME_postgresql) is the program NAME.
-mapfile -t tests < <(ctest -N | awk '/Test +#/ {print $3}' | sed 's/_postgresql$//' | sort -u)
+# A test run a second time on the server database (NAME_postgresql) is the program NAME; the
+# CSV round trip is a script that reads what the program export_sample writes.
+mapfile -t tests < <(ctest -N | awk '/Test +#/ {print $3}' |
+    sed 's/_postgresql$//; s/^csv_round_trip$/export_sample/' | sort -u)
 cmake --build . --parallel "$(nproc)" --target "${tests[@]}"
 
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
