@@ -1,5 +1,6 @@
 #include "HistoryWindow.h"
 
+#include "DocumentPrint.h"
 #include "core/FieldTable.h"
 #include "core/ItemGrid.h"
 #include "core/ModelRange.h"
@@ -303,31 +304,12 @@ void HistoryWindow::composeDocument(QTextDocument& document) const
 
 bool HistoryWindow::printTo(const QString& pdfFile)
 {
-    QTextDocument document;
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(9);
-    document.setDefaultFont(font);
-    composeDocument(document);
-    QString error;
-    const QString header =
-        m_services.settings.workshopLine().isEmpty()
-            ? title()
-            : m_services.settings.workshopLine() + QStringLiteral(" - ") + title();
-    if (!m_services.printer.printDocument(document, header, &error, title(), pdfFile)) {
-        m_services.messages.inform(
-            QStringLiteral("The history was NOT %1: %2")
-                .arg(pdfFile.isEmpty() ? QStringLiteral("printed") : QStringLiteral("saved"),
-                     error),
-            this);
-        return false;
-    }
-    m_heading->setText(pdfFile.isEmpty() ? QStringLiteral("%1: printed on %2, %3 pages.")
-                                               .arg(title(), m_services.printer.lastPrinter())
-                                               .arg(m_services.printer.pagesOfLastDocument())
-                                         : QStringLiteral("%1: saved as %2, %3 pages.")
-                                               .arg(title(), QDir::toNativeSeparators(pdfFile))
-                                               .arg(m_services.printer.pagesOfLastDocument()));
-    return true;
+    const std::optional<QString> done = printWorkshopDocument(
+        m_services, title(), QStringLiteral("The history"),
+        [this](QTextDocument& document) { composeDocument(document); }, pdfFile, this);
+    if (done)
+        m_heading->setText(*done);
+    return done.has_value();
 }
 
 bool HistoryWindow::print()
