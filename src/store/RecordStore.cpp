@@ -597,7 +597,9 @@ Result<QString> RecordStore::nextFileNumber() const
     return Result<QString>::success(FileNumber::nextAfter(last.value()));
 }
 
-Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence) const
+Result<std::vector<RecordRow>> RecordStore::jobsWhere(const QString& statementName,
+                                                      const std::vector<int>& fieldSlots,
+                                                      const QStringList& values) const
 {
     using R = Result<std::vector<RecordRow>>;
     const Result<Opened> opened = openForReading();
@@ -605,15 +607,18 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence
         return R::failure(opened.error());
     DbSession& session = *opened.value().session;
     const QStringList& column = opened.value().columns;
-    // The licence leads the index of licence and customer name.
-    const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of licence"), [&] {
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+    const PreparedQuery query = session.prepared(statementName, [&] {
+        QStringList conditions;
+        for (const int slot : fieldSlots)
+            conditions << column.at(slot) + QStringLiteral(" = ?");
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
             .arg(rowColumns(column, session), session.quotedTable(TableName),
-                 column.at(FieldSlots::Licence), column.at(0));
+                 conditions.join(QStringLiteral(" AND ")), column.at(0));
     });
     if (!query)
         return R::failure(session.error());
-    query->bindValue(0, nonNullText(licence));
+    for (int n = 0; n < values.size(); ++n)
+        query->bindValue(n, nonNullText(values[n]));
     if (!session.exec(*query))
         return R::failure(session.error());
     std::vector<RecordRow> jobs;
@@ -622,32 +627,18 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence
     return R::success(std::move(jobs));
 }
 
+Result<std::vector<RecordRow>> RecordStore::jobsOfLicence(const QString& licence) const
+{
+    // The licence leads the index of licence and customer name.
+    return jobsWhere(QStringLiteral("records: jobs of licence"), {FieldSlots::Licence}, {licence});
+}
+
 Result<std::vector<RecordRow>> RecordStore::jobsOfCustomer(const QString& customerName,
                                                            const QString& telephone) const
 {
-    using R = Result<std::vector<RecordRow>>;
-    const Result<Opened> opened = openForReading();
-    if (!opened)
-        return R::failure(opened.error());
-    DbSession& session = *opened.value().session;
-    const QStringList& column = opened.value().columns;
     // The telephone has an index of its own.
-    const PreparedQuery query = session.prepared(QStringLiteral("records: jobs of customer"), [&] {
-        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5")
-            .arg(rowColumns(column, session), session.quotedTable(TableName),
-                 column.at(FieldSlots::Telephone), column.at(FieldSlots::CustomerName),
-                 column.at(0));
-    });
-    if (!query)
-        return R::failure(session.error());
-    query->bindValue(0, nonNullText(telephone));
-    query->bindValue(1, nonNullText(customerName));
-    if (!session.exec(*query))
-        return R::failure(session.error());
-    std::vector<RecordRow> jobs;
-    while (query->next())
-        jobs.push_back(rowFrom(*query));
-    return R::success(std::move(jobs));
+    return jobsWhere(QStringLiteral("records: jobs of customer"),
+                     {FieldSlots::Telephone, FieldSlots::CustomerName}, {telephone, customerName});
 }
 
 Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow& job)>& visit) const

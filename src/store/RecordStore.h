@@ -134,6 +134,11 @@ private:
     };
     Result<QStringList> columns(DbSession& session) const;
     Result<Opened> openForReading() const;
+    // The jobs whose columns of the given slots equal the values, in table order; the statement
+    // is kept under its name.
+    Result<std::vector<RecordRow>> jobsWhere(const QString& statementName,
+                                             const std::vector<int>& fieldSlots,
+                                             const QStringList& values) const;
     // Starts a write transaction; the caller commits or rolls back.
     Result<Opened> openForWriting() const;
 
