@@ -205,6 +205,11 @@ QSqlQuery DbSession::query() const
     return q;
 }
 
+QString DbSession::readColumn(const QString& column) const
+{
+    return m_server ? column : QLatin1Char('+') + column;
+}
+
 QSqlQuery DbSession::streaming() const
 {
     QSqlQuery q(database());

@@ -110,6 +110,11 @@ public:
 
     // Quotes a table name for use in a statement.
     QString quotedTable(const QString& name) const;
+    // A column in a select list that reads many rows: on a file as the expression +column, which
+    // yields the stored value unchanged without the driver describing the column's declared type
+    // again at every execution (for a whole row as costly as the engine's own work); a server
+    // describes its columns once per statement, so there the column is read as it is.
+    QString readColumn(const QString& column) const;
 
 private:
     friend class PreparedQuery;

@@ -30,20 +30,14 @@ QString nonNullText(const QString& text)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
-// The select list of a statement that reads whole rows (read by rowFrom). Each column is read as
-// the expression +column, which yields the stored value unchanged: of a plain column the driver
-// looks up and describes the declared type anew at every execution, which for the 51 columns of
-// a row costs as much as the engine's whole work on it.
-// A server describes its columns once per statement, so there they are read as they are.
+// The select list of a statement that reads whole rows (read by rowFrom).
 QString rowColumns(const QStringList& names, const DbSession& session)
 {
     QString list;
     for (int column = 0; column < FieldSlots::Count; ++column) {
         if (column > 0)
             list += QLatin1String(", ");
-        if (!session.isServer())
-            list += QLatin1Char('+');
-        list += names.at(column);
+        list += session.readColumn(names.at(column));
     }
     return list;
 }
