@@ -36,16 +36,54 @@ Table table(const JobRecord& job, const QString& carType, const QString& engine)
     return lines;
 }
 
+namespace {
+QString headLine(const QString& numberLine)
+{
+    return QStringLiteral("=========FILE_START..") + numberLine + QString(74, QLatin1Char('='));
+}
+
+QString footLine(const QString& numberLine)
+{
+    return QStringLiteral("==========FILE_END..") + numberLine + QString(83, QLatin1Char('='));
+}
+
+QString numberLine(const QString& fileNumber)
+{
+    return FieldTable::field(FieldSlots::FileNumber).reportTag + fileNumber;
+}
+} // namespace
+
 QStringList compose(const Table& table, const QStringList& itemLines)
 {
     QStringList report;
-    report << QStringLiteral("=========FILE_START..") + table[2] + QString(74, QLatin1Char('='));
+    report << headLine(table[2]);
     for (const QString& line : table)
         report << line;
     report << QStringLiteral("=============Repair Item") + QString(85, QLatin1Char('='));
     report << itemLines;
-    report << QStringLiteral("==========FILE_END..") + table[2] + QString(83, QLatin1Char('='));
+    report << footLine(table[2]);
     return report;
+}
+
+int renumber(QStringList& report, const QString& from, const QString& to)
+{
+    const QString fromLine = numberLine(from);
+    const QString toLine = numberLine(to);
+    const QString fromHead = headLine(fromLine);
+    const QString fromFoot = footLine(fromLine);
+    int changed = 0;
+    for (QString& line : report) {
+        if (line == fromLine)
+            line = toLine;
+        else if (line == fromHead)
+            line = headLine(toLine);
+        else if (line == fromFoot)
+            line = footLine(toLine);
+        else
+            continue;
+        ++changed;
+    }
+    return changed;
 }
 
 } // namespace RecordReport

@@ -19,5 +19,8 @@ Table table(const JobRecord& job, const QString& carType, const QString& engine)
 // The whole report: head, the table, the "Repair Item" line, the item lines in the order given
 // (ascending box order), and the foot.
 QStringList compose(const Table& table, const QStringList& itemLines);
+// Gives a composed report another file number: its head, file-number and foot lines (a job
+// that went in under another number than the one it was composed with). The lines changed.
+int renumber(QStringList& report, const QString& from, const QString& to);
 
 } // namespace RecordReport

@@ -3,6 +3,7 @@
 #include "FileNumbering.h"
 #include "PageSwitch.h"
 #include "RecordForm.h"
+#include "core/RecordReport.h"
 #include "platform/ControlEvents.h"
 #include "store/RecordStore.h"
 
@@ -126,6 +127,7 @@ Status RecordSaving::saveNewRecord()
         m_buffers.recordData[FieldSlots::FileNumber] = appended->fileNumber;
         m_form.ui.labelConNum->setText(appended->fileNumber);
         m_form.ui.labelNum2->setText(appended->fileNumber);
+        showStoredNumberInReport(forecast, appended->fileNumber);
     }
 
     // The saved job leaves the equal-record list, so that it cannot be saved as new again; the
@@ -142,6 +144,20 @@ Status RecordSaving::saveNewRecord()
         m_buffers.sameRows.erase(m_buffers.sameRows.begin());
     }
     return Status::success();
+}
+
+// The report on screen was composed with the forecast; what is printed or read off it now must
+// name the number the job went in under.
+void RecordSaving::showStoredNumberInReport(const QString& forecast, const QString& stored)
+{
+    auto* report = m_form.ui.list2;
+    QStringList lines;
+    for (int row = 0; row < report->count(); ++row)
+        lines << report->item(row)->text();
+    if (RecordReport::renumber(lines, forecast, stored) == 0)
+        return;
+    for (int row = 0; row < report->count(); ++row)
+        report->item(row)->setText(lines.at(row));
 }
 
 void RecordSaving::cmdSaveOldClick()

@@ -35,6 +35,7 @@ public:
 private:
     void newFile();
     void answeredNo();
+    void showStoredNumberInReport(const QString& forecast, const QString& stored);
     // A job can be saved when it was confirmed and the window still shows what the program
     // showed (nothing was edited since); otherwise the reason for the operator.
     Status checkConfirmedJob(const JobRecord& shown) const;

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void init();
     void saveNewStoresNullForEmptySlots();
     void listsStayInStepAfterSaveNew();
+    void aJobSavedMeanwhileTakesTheShownNumber();
     void coverCounter_data();
     void coverCounter();
     void coverWritesThePendingJobOverTheChosenRow();
@@ -119,6 +120,31 @@ void tst_RecordSaving::listsStayInStepAfterSaveNew()
     QCOMPARE(shop.stored(second)[46], std::optional<QString>("F0001"));
     QCOMPARE(shop.stored(first)[46], std::optional<QString>("F0009"));
     QCOMPARE(shop.storedCount(), 4);
+}
+
+// Another seat saved a job under the number this window showed: the job goes in under the
+// next one, and the message, the number shown and the report on screen all name that one.
+void tst_RecordSaving::aJobSavedMeanwhileTakesTheShownNumber()
+{
+    TestWorkshop& shop = *m_shop;
+    confirmJob(shop);
+    QCOMPARE(shop.control<QLabel>("LabelCon_Num")->text(), QStringLiteral("F0001"));
+    const QStringList before = linesOf(shop.control<QListWidget>("List2"));
+    QVERIFY(before.filter(QStringLiteral("F0001")).size() >= 3);
+    shop.store({{35, "OTHER_1"}, {40, "Other Seat"}, {46, "F0001"}});
+
+    press(shop, "CmdSaveNew", true);
+    QCOMPARE(message(shop), QStringLiteral("You Have Save a New Record:\r\n=>F0002"));
+    QCOMPARE(shop.control<QLabel>("LabelCon_Num")->text(), QStringLiteral("F0002"));
+    QCOMPARE(shop.stored(2)[46], std::optional<QString>("F0002"));
+    const QStringList after = linesOf(shop.control<QListWidget>("List2"));
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after.filter(QStringLiteral("F0001")).isEmpty());
+    QCOMPARE(after.filter(QStringLiteral("F0002")).size(),
+             before.filter(QStringLiteral("F0001")).size());
+    QVERIFY(after.contains(QStringLiteral("<Com_NUM>:F0002")));
+    QVERIFY(after.first().startsWith(QStringLiteral("=========FILE_START..<Com_NUM>:F0002=")));
+    QVERIFY(after.last().startsWith(QStringLiteral("==========FILE_END..<Com_NUM>:F0002=")));
 }
 
 void tst_RecordSaving::coverCounter_data()
