@@ -1,5 +1,6 @@
 #include "DatabaseCommands.h"
 
+#include "TerminalPassword.h"
 #include "platform/WorkshopSettings.h"
 #include "store/Database.h"
 #include "store/DatabaseCopy.h"
@@ -29,13 +30,30 @@ QTextStream& err()
     return stream;
 }
 
+// A server that wants a password libpq's password and service files do not hold: asked on the
+// terminal, with the echo off, and kept in memory for this command only. Without a terminal
+// (or when the answer is not taken) the command goes on and reports the refused login.
+void askPasswordWhenWanted(DatabaseAddress& address)
+{
+    for (int attempt = 0; attempt < 3 && Database::wantsPassword(address); ++attempt) {
+        if (attempt > 0)
+            err() << "The server refused that password." << Qt::endl;
+        const std::optional<QString> password =
+            TerminalPassword::ask(QStringLiteral("Password for %1: ").arg(address.describe()));
+        if (!password)
+            return;
+        address.setPassword(*password);
+    }
+}
+
 int initialise(const QString& text)
 {
-    const Result<DatabaseAddress> address = DatabaseAddress::parse(text);
+    Result<DatabaseAddress> address = DatabaseAddress::parse(text);
     if (!address) {
         err() << address.error() << Qt::endl;
         return 2;
     }
+    askPasswordWhenWanted(address.value());
     Database database(address.value());
     const DatabaseFile::Status status = database.initialise();
     if (status.state != DatabaseFile::State::Created) {
@@ -53,12 +71,14 @@ int initialise(const QString& text)
 }
 int copy(const QString& fromText, const QString& toText, bool replace)
 {
-    const Result<DatabaseAddress> from = DatabaseAddress::parse(fromText);
-    const Result<DatabaseAddress> to = DatabaseAddress::parse(toText);
+    Result<DatabaseAddress> from = DatabaseAddress::parse(fromText);
+    Result<DatabaseAddress> to = DatabaseAddress::parse(toText);
     if (!from || !to) {
         err() << (from ? to.error() : from.error()) << Qt::endl;
         return 2;
     }
+    askPasswordWhenWanted(from.value());
+    askPasswordWhenWanted(to.value());
     out() << QStringLiteral("Copying %1 to %2 …").arg(from->describe(), to->describe()) << Qt::endl;
     const auto progress = [](const QString& table, qint64 rows) {
         if (rows > 0 && rows % 10000 == 0)

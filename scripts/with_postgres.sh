@@ -4,6 +4,8 @@
 # only on a Unix socket in that folder under a free port. The tests find it through
 #   GARVEX_PG_URL   postgresql://postgres@/postgres?host=<socket folder>&port=<port>
 #   GARVEX_PG_CTL   a command that takes "stop" or "start" (the reconnect test restarts it)
+#   GARVEX_PG_PASSWORD_ROLE, GARVEX_PG_PASSWORD   a role that must log in with a password (the
+#                   password tests), and its password: random, made for this run only
 # The server is stopped and its folder removed when the command ends, also when it fails.
 set -euo pipefail
 "$(dirname "$0")/packages.sh" postgresql libqt6sql6-psql
@@ -38,8 +40,16 @@ if [[ ${GARVEX_PG_DURABLE:-} != 1 ]]; then
     printf 'fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n' \
         >>"$folder/data/postgresql.conf"
 fi
+# Every role logs in without a password, but one: that one must give its password.
+password_role=garvex_password
+sed -i "1i local all $password_role scram-sha-256" "$folder/data/pg_hba.conf"
 ctl="${as_postgres[*]} $bin/pg_ctl -D $folder/data -l $folder/server.log -w"
 $ctl start >/dev/null || { cat "$folder/server.log"; exit 1; }
+password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+"${as_postgres[@]}" "$bin/psql" -q -h "$folder" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE $password_role LOGIN CREATEDB PASSWORD '$password'" >/dev/null
+export GARVEX_PG_PASSWORD_ROLE=$password_role
+export GARVEX_PG_PASSWORD=$password
 
 export GARVEX_PG_URL="postgresql://postgres@/postgres?host=$folder&port=$port"
 export GARVEX_PG_CTL="$ctl"

@@ -176,6 +176,15 @@ QList<DatabaseFile::Requirement> Database::requirementsOf(DbSession& session)
     return required;
 }
 
+bool Database::wantsPassword(const DatabaseAddress& address)
+{
+    if (!address.isServer())
+        return false;
+    const DbSession probe(address);
+    return !probe.isOpen() && probe.failure() == DbSession::Failure::LoginRefused &&
+           probe.engineText().contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 DatabaseFile::Status Database::serverFailure(const DbSession& session, const QString& problem) const
 {
     DatabaseFile::Status status;

@@ -39,6 +39,10 @@ public:
     const DatabaseAddress& address() const { return m_address; }
     // A password the operator typed for the server, kept in memory for later connections.
     void setPassword(const QString& password);
+    // Whether the server refuses the address for want of a (right) password: none was given and
+    // libpq's password and service files hold none for it, or the one given is wrong. Opens a
+    // connection and closes it again; changes nothing. False for a file.
+    static bool wantsPassword(const DatabaseAddress& address);
 
     // Checks the file at start: creates a missing one, brings an older layout up to date, and
     // refuses a file of a newer layout. A file that is not usable is reported and left as it is.

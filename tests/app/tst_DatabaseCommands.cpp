@@ -1,0 +1,196 @@
+#include "StoreTarget.h"
+#include "store/Database.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+// The console commands on a server role that must give a password (scripts/with_postgres.sh
+// makes one for the run): asked on the terminal with the echo off, never taken elsewhere.
+class tst_DatabaseCommands : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void passwordAskedOnTheTerminal_data();
+    void passwordAskedOnTheTerminal();
+    void withoutATerminalTheRefusalIsReported();
+
+private:
+    // The address of the test's database as the password role, as the operator types it.
+    QString url() const;
+    bool runAsServerOwner(const QString& statement);
+    bool databaseIsEmpty();
+
+    QString m_database;
+};
+
+namespace {
+// Runs the program with a terminal of its own (a pseudo terminal as its controlling terminal)
+// and answers each password question with the next of the answers. What the terminal showed
+// comes back in shown.
+struct TerminalRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString shown;
+    int questions = 0;
+};
+
+TerminalRun runWithTerminal(const QStringList& arguments, const QStringList& answers)
+{
+    TerminalRun run;
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return run;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    environment.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent"));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([slave, master] {
+        ::close(master);
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+    });
+    program.start(QStringLiteral(GARVEX_PROGRAM), arguments);
+    ::close(slave);
+    QByteArray shown;
+    QElapsedTimer clock;
+    clock.start();
+    while (program.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+        pollfd wait{master, POLLIN, 0};
+        if (::poll(&wait, 1, 50) > 0 && (wait.revents & POLLIN)) {
+            char buffer[512];
+            const ssize_t got = ::read(master, buffer, sizeof buffer);
+            if (got > 0)
+                shown.append(buffer, got);
+        }
+        if (shown.count("Password for ") > run.questions) {
+            const QByteArray answer =
+                (run.questions < answers.size() ? answers.at(run.questions) : QString()).toUtf8() +
+                '\n';
+            ++run.questions;
+            if (::write(master, answer.constData(), std::size_t(answer.size())) != answer.size())
+                break;
+        }
+        program.waitForFinished(10);
+    }
+    program.waitForFinished(10000);
+    ::close(master);
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.out = QString::fromUtf8(program.readAllStandardOutput());
+    run.err = QString::fromUtf8(program.readAllStandardError());
+    run.shown = QString::fromUtf8(shown);
+    return run;
+}
+} // namespace
+
+QString tst_DatabaseCommands::url() const
+{
+    QString text = qEnvironmentVariable("GARVEX_PG_URL");
+    text.replace(QStringLiteral("postgresql://postgres@/postgres?"),
+                 QStringLiteral("postgresql://%1@/%2?")
+                     .arg(qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE"), m_database));
+    return text;
+}
+
+bool tst_DatabaseCommands::runAsServerOwner(const QString& statement)
+{
+    const Result<DatabaseAddress> server = StoreTarget::serverAddress();
+    if (!server)
+        return false;
+    DbSession session(server.value());
+    QSqlQuery query = session.query();
+    return session.isOpen() && session.exec(query, statement);
+}
+
+bool tst_DatabaseCommands::databaseIsEmpty()
+{
+    Result<DatabaseAddress> server = StoreTarget::serverAddress();
+    if (!server)
+        return false;
+    DbSession session(server.value().withDatabaseName(m_database));
+    const Result<bool> empty = Database::isEmptyServerDatabase(session);
+    return empty && empty.value();
+}
+
+void tst_DatabaseCommands::init()
+{
+    if (qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE").isEmpty())
+        QFAIL("no server role with a password: run the tests through scripts/with_postgres.sh");
+    m_database = QStringLiteral("garvex_password_%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(
+        runAsServerOwner(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0")
+                             .arg(m_database, qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE"))));
+}
+
+void tst_DatabaseCommands::cleanup()
+{
+    runAsServerOwner(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+}
+
+void tst_DatabaseCommands::passwordAskedOnTheTerminal_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("questions");
+    const QString right = qEnvironmentVariable("GARVEX_PG_PASSWORD");
+    QTest::newRow("right at once") << QStringList{right} << 0 << 1;
+    QTest::newRow("right at the second try") << QStringList{"wrong", right} << 0 << 2;
+    QTest::newRow("wrong three times") << QStringList{"wrong1", "wrong2", "wrong3"} << 1 << 3;
+}
+
+void tst_DatabaseCommands::passwordAskedOnTheTerminal()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, exitCode);
+    QFETCH(int, questions);
+    const TerminalRun run = runWithTerminal({QStringLiteral("--init-database"), url()}, answers);
+    QCOMPARE(run.questions, questions);
+    QCOMPARE(run.exitCode, exitCode);
+    // The echo is off: no answer shows on the terminal.
+    for (const QString& answer : answers)
+        QVERIFY2(!run.shown.contains(answer), qPrintable(run.shown));
+    if (exitCode == 0) {
+        QVERIFY2(run.out.contains(QStringLiteral("Created Garvex's tables")), qPrintable(run.out));
+        QVERIFY(!databaseIsEmpty());
+    } else {
+        QVERIFY2(run.err.contains(QStringLiteral("The server refused that password.")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("password")), qPrintable(run.err));
+        QVERIFY(databaseIsEmpty());
+    }
+}
+
+void tst_DatabaseCommands::withoutATerminalTheRefusalIsReported()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    environment.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent"));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] { ::setsid(); }); // no controlling terminal
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Cartype.mdb"));
+    QVERIFY(Database(source).prepare().usable());
+    program.start(QStringLiteral(GARVEX_PROGRAM),
+                  {QStringLiteral("--copy-database"), source, url()});
+    QVERIFY(program.waitForFinished(60000));
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(program.exitCode() != 0, qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("Password for")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("password")), qPrintable(err));
+    QVERIFY(databaseIsEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_DatabaseCommands)
+#include "tst_DatabaseCommands.moc"
