@@ -24,8 +24,8 @@ private Q_SLOTS:
     void init();
     void everyJobOrTheSearchResult_data();
     void everyJobOrTheSearchResult();
-    void everyJobWithItsLines_data();
-    void everyJobWithItsLines();
+    void jobsWithTheirLines_data();
+    void jobsWithTheirLines();
     void cancelledExportKeepsWhatWasThere();
     void unwritableTargetIsToldAndLeavesNoFile_data();
     void unwritableTargetIsToldAndLeavesNoFile();
@@ -79,14 +79,14 @@ void tst_JobExport::everyJobOrTheSearchResult()
         QStringLiteral("%1 jobs were exported").arg(licences.size())));
 }
 
-void tst_JobExport::everyJobWithItsLines_data()
+void tst_JobExport::jobsWithTheirLines_data()
 {
     QTest::addColumn<int>("kind");
     QTest::newRow("file") << int(StoreTarget::Kind::File);
     QTest::newRow("server") << int(StoreTarget::Kind::Server);
 }
 
-void tst_JobExport::everyJobWithItsLines()
+void tst_JobExport::jobsWithTheirLines()
 {
     QFETCH(int, kind);
     if (kind == int(StoreTarget::Kind::Server) && !StoreTarget::serverAddress())
@@ -132,6 +132,17 @@ void tst_JobExport::everyJobWithItsLines()
         written << row.fields.mid(0, 4).join(' ');
     written.removeFirst();
     QCOMPARE(written, lines);
+
+    // The jobs of a search, in its order; a removed one is passed over.
+    const JobExport::Outcome found =
+        JobExport::write(stores.records(), std::vector<qint64>{4500, 1995, 3}, target());
+    QVERIFY2(found.state == JobExport::Outcome::State::Written, qPrintable(found.error));
+    QCOMPARE(found.jobs, qint64(2));
+    written.clear();
+    for (const Csv::Row& row : rowsOf(found.itemsPath))
+        written << row.fields.mid(0, 4).join(' ');
+    QCOMPARE(written.mid(1), (QStringList{"4500 1 3 Oil LIC_4500", "4500 2 7 Wage",
+                                          "3 1 3 Oil LIC_3", "3 2 7 Wage"}));
 }
 
 void tst_JobExport::cancelledExportKeepsWhatWasThere()
