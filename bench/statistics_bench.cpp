@@ -1,7 +1,8 @@
 // Times the statistics of a year over a large database: the count itself (the store's read and
 // the core's figures, in the calling thread) and the window's whole run (worker thread, progress
 // bar, table and charts), with the longest the window's event loop waited meanwhile. With
-// --picture it shows the window over the file and saves a picture of it instead.
+// --picture it shows the window over the file and saves a picture of it instead. The database is
+// a file or a server URL (postgresql://…).
 //   statistics_bench <database> [runs] [year]
 //   statistics_bench <database> --picture <file.png> [year]
 #include "core/JobStatistics.h"
@@ -80,7 +81,11 @@ int main(int argc, char** argv)
                              "<database> --picture <file.png> [year]\n");
         return 2;
     }
-    const QString path = args.at(1);
+    const Result<DatabaseAddress> address = DatabaseAddress::parse(args.at(1));
+    if (!address) {
+        std::fprintf(stderr, "%s\n", qPrintable(address.error()));
+        return 2;
+    }
     const bool picture = args.value(2) == QLatin1String("--picture");
     const int year = (picture ? args.value(4) : args.value(3)).toInt() > 0
                          ? (picture ? args.value(4) : args.value(3)).toInt()
@@ -90,7 +95,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     Services services(folder.path(), folder.filePath(QStringLiteral("garvex.conf")));
     services.setScripted(true);
-    WorkshopStores stores(path);
+    WorkshopStores stores(address.value());
     StatisticsWindow window(services, stores);
     window.setPeriodKind(StatisticsWindow::Year);
     yearBox(window)->setValue(year);
@@ -120,12 +125,14 @@ int main(int argc, char** argv)
         const double cpuStart = processCpuMs();
         JobStatistics statistics(StatisticsPeriod::year(year),
                                  StatisticsRun::namesOf(stores.catalogue()));
-        const Result<qint64> visited = JobScan(path).forEachJob(
-            [&](const QString& date, qint64 n) { return statistics.admit(date, n); },
-            [&](const JobRecord& job, const std::vector<JobItemLine>& lines) {
-                statistics.add(job, lines);
-                return true;
-            });
+        const Result<qint64> visited =
+            JobScan(address.value())
+                .forEachJob(
+                    [&](const QString& date, qint64 n) { return statistics.admit(date, n); },
+                    [&](const JobRecord& job, const std::vector<JobItemLine>& lines) {
+                        statistics.add(job, lines);
+                        return true;
+                    });
         const StatisticsResult result = statistics.result();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         const double cpuMs = processCpuMs() - cpuStart;

@@ -16,15 +16,48 @@ constexpr std::array<int, 40> ReadSlots{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  
                                         28, 29, 30, 31, 32, 33, 34, 37, 38, 39, 47, 50};
 constexpr int DateColumn = 38;
 
-// Each column as +column: the stored value unchanged, without the driver describing the
-// declared type of each column again at every execution (see RecordStore).
-QString selectList(const QStringList& columns)
+// Each column as the connection reads many rows best (DbSession::readColumn).
+QString selectList(const QStringList& columns, const DbSession& session)
 {
     QStringList list;
     for (const int slot : ReadSlots)
-        list << QLatin1Char('+') + columns.at(slot);
+        list << session.readColumn(columns.at(slot));
     return list.join(QStringLiteral(", "));
 }
+
+// On a server, one read-only snapshot for the life of the object: every statement of the read
+// sees the database as it stood at the first, so the jobs and their item lines belong together
+// and the dates counted first are those read after. It holds up no writer of any seat. On a
+// file nothing is done: there a snapshot would keep every other program from writing.
+class ServerSnapshot {
+public:
+    explicit ServerSnapshot(DbSession& session)
+        : m_session(session)
+    {
+        if (!session.isServer())
+            return;
+        QSqlQuery begin = session.query();
+        m_open = session.exec(begin, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ "
+                                                    "ONLY"));
+        m_failed = !m_open;
+    }
+    ~ServerSnapshot()
+    {
+        if (!m_open)
+            return;
+        // Nothing was written; should COMMIT fail, closing the connection ends the transaction.
+        QSqlQuery end = m_session.query();
+        end.exec(QStringLiteral("COMMIT"));
+    }
+    ServerSnapshot(const ServerSnapshot&) = delete;
+    ServerSnapshot& operator=(const ServerSnapshot&) = delete;
+    bool failed() const { return m_failed; }
+
+private:
+    DbSession& m_session;
+    bool m_open = false;
+    bool m_failed = false;
+};
 
 // Keeps a slot's text when it is the same as the last job's (most are: "0", "1", "False"), so
 // that a job costs little copying.
@@ -65,8 +98,8 @@ bool JobScan::isFilled(int slot)
     return std::find(ReadSlots.begin(), ReadSlots.end(), slot) != ReadSlots.end();
 }
 
-JobScan::JobScan(const QString& databasePath)
-    : m_path(databasePath)
+JobScan::JobScan(DatabaseAddress address)
+    : m_address(std::move(address))
 {}
 
 JobScan::~JobScan() = default;
@@ -75,16 +108,21 @@ Result<qint64> JobScan::forEachJob(const Admit& admit, const Visit& visit,
                                    const Progress& progress) const
 {
     using R = Result<qint64>;
-    DbSession session(m_path, DbSession::Access::ReadOnly);
+    DbSession session(m_address, DbSession::Access::ReadOnly);
     if (!session.isOpen())
         return R::failure(
             QStringLiteral("the database cannot be opened for reading: %1").arg(session.error()));
-    // The file is read through a memory map where the system allows it: a read of many jobs
-    // then copies no pages. The connection only reads; the program's writers never shrink the file.
-    // A refusal only means that the pages are read as usual.
-    QSqlQuery map = session.query();
-    if (session.exec(map, QStringLiteral("PRAGMA mmap_size = 1073741824")))
-        map.finish();
+    if (!session.isServer()) {
+        // The file is read through a memory map where the system allows it: a read of many jobs
+        // then copies no pages. The connection only reads; the program's writers never shrink
+        // the file. A refusal only means that the pages are read as usual.
+        QSqlQuery map = session.query();
+        if (session.exec(map, QStringLiteral("PRAGMA mmap_size = 1073741824")))
+            map.finish();
+    }
+    const ServerSnapshot snapshot(session);
+    if (snapshot.failed())
+        return R::failure(session.error());
     const Result<QStringList> names = recordColumnNames(session);
     if (!names)
         return R::failure(names.error());
@@ -94,14 +132,10 @@ Result<qint64> JobScan::forEachJob(const Admit& admit, const Visit& visit,
     const QString table = session.quotedTable(RecordStore::TableName);
     const QString itemTable = session.quotedTable(RecordStore::ItemTableName);
 
-    QSqlQuery hasItems = session.query();
-    hasItems.prepare(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    hasItems.addBindValue(RecordStore::ItemTableName);
-    if (!session.exec(hasItems))
-        return R::failure(session.error());
-    const bool withItems = hasItems.next() && hasItems.value(0).toInt() == 1;
-    hasItems.finish();
+    const Result<QString> itemKind = session.tableKind(RecordStore::ItemTableName);
+    if (!itemKind)
+        return R::failure(itemKind.error());
+    const bool withItems = itemKind.value() == QLatin1String("table");
 
     // The record dates and how many jobs have each, from the index of the dates.
     QSqlQuery dates = session.query();
@@ -159,28 +193,47 @@ Result<qint64> JobScan::forEachJob(const Admit& admit, const Visit& visit,
         return Result<bool>::success(true);
     };
 
-    QSqlQuery jobs = session.query();
-    QSqlQuery items = session.query();
+    // Each statement's rows are read to their end (or the read stops) before the next statement
+    // runs, so they may come one at a time: on a server a slice or a date is never held whole.
     if (wantedJobs * 3 < allJobs) {
-        // A small share: the jobs of each wanted date through the index of the dates.
-        if (!jobs.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS ? ORDER BY %4")
-                              .arg(selectList(columns), table, date, sequence)))
-            return R::failure(jobs.lastError().text());
-        if (withItems &&
-            !items.prepare(QStringLiteral("SELECT i.seq, i.item_no, i.name FROM %1 AS i JOIN %2 "
-                                          "AS j ON j.%3 = i.seq WHERE j.%4 IS ? ORDER BY i.seq, "
-                                          "i.line_no")
-                               .arg(itemTable, table, sequence, date)))
-            return R::failure(items.lastError().text());
+        // A small share: the jobs of each wanted date through the index of the dates. A job
+        // without a date has Null there, which no bound value equals: those have a statement of
+        // their own.
+        struct OfDate {
+            QSqlQuery jobs;
+            QSqlQuery items;
+            bool prepared = false;
+        };
+        std::array<OfDate, 2> ofDate{OfDate{session.streaming(), session.streaming()},
+                                     OfDate{session.streaming(), session.streaming()}};
         for (const QVariant& day : std::as_const(wanted)) {
+            const bool undated = day.isNull();
+            OfDate& statements = ofDate[undated ? 1 : 0];
+            if (!statements.prepared) {
+                const QString condition =
+                    undated ? QStringLiteral("IS NULL") : QStringLiteral("= ?");
+                if (!statements.jobs.prepare(
+                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 %4 ORDER BY %5")
+                            .arg(selectList(columns, session), table, date, condition, sequence)))
+                    return R::failure(statements.jobs.lastError().text());
+                if (withItems &&
+                    !statements.items.prepare(
+                        QStringLiteral("SELECT i.seq, i.item_no, i.name FROM %1 AS i JOIN %2 AS "
+                                       "j ON j.%3 = i.seq WHERE j.%4 %5 ORDER BY i.seq, i.line_no")
+                            .arg(itemTable, table, sequence, date, condition)))
+                    return R::failure(statements.items.lastError().text());
+                statements.prepared = true;
+            }
             sliceItems.clear();
             if (withItems) {
-                items.bindValue(0, day);
-                if (const Status read = readItems(session, items, sliceItems); !read)
+                if (!undated)
+                    statements.items.bindValue(0, day);
+                if (const Status read = readItems(session, statements.items, sliceItems); !read)
                     return R::failure(read.error());
             }
-            jobs.bindValue(0, day);
-            const Result<bool> more = handOn(jobs, false);
+            if (!undated)
+                statements.jobs.bindValue(0, day);
+            const Result<bool> more = handOn(statements.jobs, false);
             if (!more)
                 return R::failure(more.error());
             if (!more.value() || (progress && !progress(double(count) / double(wantedJobs))))
@@ -199,8 +252,10 @@ Result<qint64> JobScan::forEachJob(const Admit& admit, const Visit& visit,
     const qint64 first = range.value(0).toLongLong();
     const qint64 last = range.value(1).toLongLong();
     range.finish();
+    QSqlQuery jobs = session.streaming();
+    QSqlQuery items = session.streaming();
     if (!jobs.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? ORDER BY %3")
-                          .arg(selectList(columns), table, sequence)))
+                          .arg(selectList(columns, session), table, sequence)))
         return R::failure(jobs.lastError().text());
     if (withItems && !items.prepare(QStringLiteral("SELECT seq, item_no, name FROM %1 WHERE seq "
                                                    ">= ? AND seq < ? ORDER BY seq, line_no")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseAddress.h"
 #include "core/JobItems.h"
 #include "core/JobRecord.h"
 #include "core/Result.h"
@@ -15,16 +16,19 @@
 // The read goes in two steps. First the record dates: every different date text with the number
 // of jobs that have it, from the index of the dates (a fraction of a second for a million jobs).
 // The caller says which texts it wants (the dates are regional text, so only the caller can read
-// them), and then only the jobs of those texts are read whole. Each statement is reset before
-// the next, so the file's shared lock is let go between them: a job saved meanwhile waits for
-// one statement at most, never for the whole read.
+// them), and then only the jobs of those texts are read whole. On a file each statement is reset
+// before the next, so the file's shared lock is let go between them: a job saved meanwhile waits
+// for one statement at most, never for the whole read. On a server the whole read sees the
+// database as it stood when it began (a read-only snapshot, which holds up no other seat), and
+// the rows of each statement come one at a time: a million jobs are never in memory at once.
 class JobScan {
 public:
     // The slots of a job that are filled: the sequence number, item boxes, car type, engine,
     // service options, record date and total line. Others stay empty.
     static bool isFilled(int slot);
 
-    explicit JobScan(const QString& databasePath);
+    // The database file or server database of the address.
+    explicit JobScan(DatabaseAddress address);
     ~JobScan();
     JobScan(const JobScan&) = delete;
     JobScan& operator=(const JobScan&) = delete;
@@ -38,7 +42,7 @@ public:
     // Asks admit about every record date, then hands every job of an admitted date to visit with
     // the item lines it was saved with (item number and name; none for a job saved before jobs
     // kept their lines), telling progress on the way. Visit and progress return false to stop.
-    // The number of jobs handed to visit; a failure when the file cannot be read.
+    // The number of jobs handed to visit; a failure when the database cannot be read.
     Result<qint64> forEachJob(const Admit& admit, const Visit& visit,
                               const Progress& progress = {}) const;
 
@@ -46,5 +50,5 @@ public:
     static constexpr qint64 SliceSize = 20000;
 
 private:
-    QString m_path;
+    DatabaseAddress m_address;
 };

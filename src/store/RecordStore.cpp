@@ -53,15 +53,19 @@ JobItemLine itemFrom(const QSqlQuery& query, int first)
 const QLatin1String
     ItemColumns("line_no, item_no, name, part_number, quantity, unit_price, amount, factor");
 
-// A read transaction for the life of the object: what is read meanwhile is the file as it
-// stood at the first read (no other program can commit while it is open).
+// A read transaction for the life of the object: what is read meanwhile is the database as it
+// stood at the first read. On a file no other program can commit while it is open; on a server
+// the others go on writing, and the transaction reads from a snapshot of its first statement.
 class ReadSnapshot {
 public:
     explicit ReadSnapshot(DbSession& session)
         : m_session(session)
     {
         QSqlQuery begin = m_session.query();
-        m_open = m_session.exec(begin, QStringLiteral("BEGIN"));
+        m_open = m_session.exec(begin, session.isServer()
+                                           ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE "
+                                                            "READ, READ ONLY")
+                                           : QStringLiteral("BEGIN"));
     }
     ~ReadSnapshot()
     {
@@ -730,7 +734,88 @@ Result<qint64> RecordStore::forEachJobWithItems(
         return R::success(count);
     }
 
-    // Every job: the jobs and the item lines are read side by side, both in sequence order.
+    if (session.isServer()) {
+        // A server hands over a result whole, or streams one statement at a time: the jobs come
+        // a slice at a time, each slice with its item lines, so that never more than a slice is
+        // in memory. The snapshot keeps the slices one reading.
+        constexpr int SliceSize = 2000;
+        QSqlQuery range = session.query();
+        if (!session.exec(range, QStringLiteral("SELECT min(%1) FROM %2")
+                                     .arg(column.at(0), session.quotedTable(TableName))) ||
+            !range.next())
+            return R::failure(session.error());
+        if (range.value(0).isNull())
+            return R::success(0);
+        qint64 from = range.value(0).toLongLong();
+        const PreparedQuery slice = session.prepared(QStringLiteral("records: slice of jobs"), [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? ORDER BY %3 LIMIT %4")
+                .arg(rowColumns(column, session), session.quotedTable(TableName), column.at(0))
+                .arg(SliceSize);
+        });
+        if (!slice)
+            return R::failure(session.error());
+        const PreparedQuery sliceItems =
+            withItems ? session.prepared(QStringLiteral("records: items of a slice"),
+                                         [&] {
+                                             return QStringLiteral(
+                                                        "SELECT seq, %1 FROM %2 WHERE seq >= ? "
+                                                        "AND seq <= ? ORDER BY seq, line_no")
+                                                 .arg(ItemColumns, items);
+                                         })
+                      : PreparedQuery();
+        if (withItems && !sliceItems)
+            return R::failure(session.error());
+        std::vector<RecordRow> rows;
+        std::vector<std::pair<qint64, JobItemLine>> itemLines;
+        for (;;) {
+            rows.clear();
+            slice->bindValue(0, from);
+            if (!session.exec(*slice))
+                return R::failure(session.error());
+            while (slice->next())
+                rows.push_back(rowFrom(*slice));
+            if (slice->lastError().isValid())
+                return R::failure(slice->lastError().text());
+            slice->finish();
+            if (rows.empty())
+                break;
+            const qint64 first = rows.front()[0].value_or(QString()).toLongLong();
+            const qint64 last = rows.back()[0].value_or(QString()).toLongLong();
+            itemLines.clear();
+            if (withItems) {
+                sliceItems->bindValue(0, first);
+                sliceItems->bindValue(1, last);
+                if (!session.exec(*sliceItems))
+                    return R::failure(session.error());
+                while (sliceItems->next())
+                    itemLines.emplace_back(sliceItems->value(0).toLongLong(),
+                                           itemFrom(*sliceItems, 1));
+                if (sliceItems->lastError().isValid())
+                    return R::failure(sliceItems->lastError().text());
+                sliceItems->finish();
+            }
+            std::size_t nextLine = 0;
+            for (const RecordRow& row : rows) {
+                const qint64 sequence = row[0].value_or(QString()).toLongLong();
+                lines.clear();
+                while (nextLine < itemLines.size() && itemLines[nextLine].first < sequence)
+                    ++nextLine;
+                for (; nextLine < itemLines.size() && itemLines[nextLine].first == sequence;
+                     ++nextLine)
+                    lines.push_back(itemLines[nextLine].second);
+                ++count;
+                if (!visit(row, lines))
+                    return R::success(count);
+            }
+            if (rows.size() < std::size_t(SliceSize))
+                break;
+            from = last + 1;
+        }
+        return R::success(count);
+    }
+
+    // Every job: the jobs and the item lines are read side by side, both in sequence order,
+    // each a row at a time.
     QSqlQuery jobs = session.query();
     if (!session.exec(jobs, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                 .arg(rowColumns(column, session), session.quotedTable(TableName),

@@ -51,7 +51,7 @@ StatisticsNames StatisticsRun::namesOf(const CatalogueStore& catalogue)
     return names;
 }
 
-void StatisticsRun::start(const QString& databasePath, const StatisticsPeriod& period,
+void StatisticsRun::start(const DatabaseAddress& database, const StatisticsPeriod& period,
                           StatisticsNames names, const QLocale& locale)
 {
     stopWorker();
@@ -59,27 +59,25 @@ void StatisticsRun::start(const QString& databasePath, const StatisticsPeriod& p
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_cancelled = cancelled;
     m_worker = QThread::create(
-        [this, run, cancelled, databasePath, period, names = std::move(names), locale]() mutable {
+        [this, run, cancelled, database, period, names = std::move(names), locale]() mutable {
             JobStatistics statistics(period, std::move(names), locale);
             QElapsedTimer sinceReport;
             sinceReport.start();
-            const Result<qint64> read =
-                JobScan(databasePath)
-                    .forEachJob([&](const QString& date,
-                                    qint64 jobs) { return statistics.admit(date, jobs); },
-                                [&](const JobRecord& job, const std::vector<JobItemLine>& lines) {
-                                    statistics.add(job, lines);
-                                    return !cancelled->load();
-                                },
-                                [&](double done) {
-                                    if (sinceReport.elapsed() >= ProgressEveryMs) {
-                                        sinceReport.restart();
-                                        QMetaObject::invokeMethod(
-                                            this, [this, run, done] { reportProgress(run, done); },
-                                            Qt::QueuedConnection);
-                                    }
-                                    return !cancelled->load();
-                                });
+            const Result<qint64> read = JobScan(database).forEachJob(
+                [&](const QString& date, qint64 jobs) { return statistics.admit(date, jobs); },
+                [&](const JobRecord& job, const std::vector<JobItemLine>& lines) {
+                    statistics.add(job, lines);
+                    return !cancelled->load();
+                },
+                [&](double done) {
+                    if (sinceReport.elapsed() >= ProgressEveryMs) {
+                        sinceReport.restart();
+                        QMetaObject::invokeMethod(
+                            this, [this, run, done] { reportProgress(run, done); },
+                            Qt::QueuedConnection);
+                    }
+                    return !cancelled->load();
+                });
             if (cancelled->load())
                 return;
             const Result<StatisticsResult> result =

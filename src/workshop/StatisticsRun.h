@@ -2,6 +2,7 @@
 
 #include "core/JobStatistics.h"
 #include "core/Result.h"
+#include "store/DatabaseAddress.h"
 
 #include <QLocale>
 #include <QObject>
@@ -26,9 +27,10 @@ public:
     // each model's table. A table that cannot be read leaves its items to be named by number.
     static StatisticsNames namesOf(const CatalogueStore& catalogue);
 
-    // Starts a run over the database file; a run still going is cancelled first.
-    void start(const QString& databasePath, const StatisticsPeriod& period, StatisticsNames names,
-               const QLocale& locale = QLocale());
+    // Starts a run over the database (a file or a server database); a run still going is
+    // cancelled first.
+    void start(const DatabaseAddress& database, const StatisticsPeriod& period,
+               StatisticsNames names, const QLocale& locale = QLocale());
     // Asks the worker to stop; nothing more is handed back from that run.
     void cancel();
     bool isRunning() const { return m_worker != nullptr; }

@@ -266,16 +266,12 @@ StatisticsPeriod StatisticsWindow::chosenPeriod() const
 void StatisticsWindow::showStatistics()
 {
     const StatisticsPeriod period = chosenPeriod();
-    // The count reads the database file on a connection of its own, beside the window's.
-    if (!m_stores.database().isFile()) {
-        m_status->setText(QStringLiteral("Statistics are counted from a database file; they are "
-                                         "not available on a server database yet."));
-        return;
-    }
+    // The count reads the database on a connection of its own, beside the window's.
     m_status->setText(QStringLiteral("Counting the jobs of %1…").arg(period.caption()));
     m_progress->setValue(0);
     setRunning(true);
-    m_run->start(m_stores.database().path(), period, StatisticsRun::namesOf(m_stores.catalogue()));
+    m_run->start(m_stores.database().address(), period,
+                 StatisticsRun::namesOf(m_stores.catalogue()));
 }
 
 void StatisticsWindow::cancel()

@@ -1,28 +1,42 @@
-#include "StoreOn.h"
+#include "StoreTarget.h"
 #include "store/DbSession.h"
 #include "store/JobScan.h"
-#include "store/WorkshopDatabase.h"
+#include "store/RecordStore.h"
 
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
+// The read of the jobs for counting, on an SQLite file or a PostgreSQL server database
+// (GARVEX_STORE, see StoreTarget).
 class tst_JobScan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
+    void cleanup();
     void jobsOfTheDatesAdmitted_data();
     void jobsOfTheDatesAdmitted();
     void stopsWhenAsked();
-    void missingFileReported();
+    void unreadableDatabaseReported();
+
+private:
+    std::unique_ptr<StoreTarget> m_target;
 };
 
 namespace {
+struct Store {
+    explicit Store(const DatabaseAddress& address)
+        : database(address)
+        , records(database)
+    {}
+    Database database;
+    RecordStore records;
+};
+
 // Eleven jobs: dates A (jobs 1 and 4, with item lines), B (2 and 5), none (3), C (6 to 11).
 // Two of eleven make the read go date by date, eight of eleven through the table in order.
-void fill(const QString& path)
+void fill(const DatabaseAddress& address)
 {
-    StoreOn store(path);
+    Store store(address);
     const QStringList dates{"A", "B", QString(), "A", "B", "C", "C", "C", "C", "C", "C"};
     for (int k = 0; k < dates.size(); ++k) {
         RecordRow row;
@@ -42,6 +56,18 @@ void fill(const QString& path)
     }
 }
 } // namespace
+
+void tst_JobScan::init()
+{
+    m_target = std::make_unique<StoreTarget>(StoreTarget::fromEnvironment());
+    QVERIFY2(m_target->problem().isEmpty(), qPrintable(m_target->problem()));
+    QVERIFY2(m_target->create(), qPrintable(m_target->problem()));
+}
+
+void tst_JobScan::cleanup()
+{
+    m_target.reset();
+}
 
 void tst_JobScan::jobsOfTheDatesAdmitted_data()
 {
@@ -69,20 +95,15 @@ void tst_JobScan::jobsOfTheDatesAdmitted()
     QFETCH(QStringList, admitted);
     QFETCH(bool, withoutItemTable);
     QFETCH(QStringList, visited);
-    QTemporaryDir dir;
-    QVERIFY(WorkshopDatabase::prepare(dir.path()).usable());
-    const QString path = WorkshopDatabase::pathIn(dir.path());
-    fill(path);
-    if (withoutItemTable) {
-        DbSession session(path);
-        QSqlQuery drop = session.query();
-        QVERIFY(session.exec(drop, QStringLiteral("DROP TABLE job_items")));
-    }
+    const DatabaseAddress& address = m_target->address();
+    fill(address);
+    if (withoutItemTable)
+        QVERIFY(m_target->run({QStringLiteral("DROP TABLE job_items")}));
 
     QMap<QString, qint64> asked;
     QStringList seen;
     double lastDone = 0;
-    const Result<qint64> read = JobScan(path).forEachJob(
+    const Result<qint64> read = JobScan(address).forEachJob(
         [&](const QString& date, qint64 jobs) {
             asked[date] += jobs;
             return admitted.contains(date);
@@ -115,31 +136,37 @@ void tst_JobScan::jobsOfTheDatesAdmitted()
 
 void tst_JobScan::stopsWhenAsked()
 {
-    QTemporaryDir dir;
-    QVERIFY(WorkshopDatabase::prepare(dir.path()).usable());
-    const QString path = WorkshopDatabase::pathIn(dir.path());
-    fill(path);
+    const DatabaseAddress& address = m_target->address();
+    fill(address);
     int visits = 0;
-    const Result<qint64> read = JobScan(path).forEachJob(
+    const Result<qint64> read = JobScan(address).forEachJob(
         [](const QString&, qint64) { return true; },
         [&](const JobRecord&, const std::vector<JobItemLine>&) { return ++visits < 3; });
-    QVERIFY(read);
+    QVERIFY2(read, qPrintable(read.error()));
     QCOMPARE(read.value(), qint64(3));
-    // The read let go of the file: another program writes at once.
+    // The read let go of the database: another program writes at once.
+    const int wait = DbSession::busyTimeout();
     DbSession::setBusyTimeout(0);
-    QVERIFY(StoreOn(path).records.append(RecordRow()));
+    const bool written = bool(Store(address).records.append(RecordRow()));
+    DbSession::setBusyTimeout(wait);
+    QVERIFY(written);
 }
 
-void tst_JobScan::missingFileReported()
+void tst_JobScan::unreadableDatabaseReported()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("gone.mdb"));
-    const Result<qint64> read = JobScan(path).forEachJob(
+    // A file that is not there, or a database the server does not have: told, nothing made.
+    const bool server = m_target->kind() == StoreTarget::Kind::Server;
+    const QString path = m_target->scratchFolder() + QStringLiteral("/gone.mdb");
+    const DatabaseAddress gone =
+        server ? m_target->address().withDatabaseName(QStringLiteral("garvex_no_such_database"))
+               : DatabaseAddress::file(path);
+    const Result<qint64> read = JobScan(gone).forEachJob(
         [](const QString&, qint64) { return true; },
         [](const JobRecord&, const std::vector<JobItemLine>&) { return true; });
     QVERIFY(!read);
     QVERIFY2(read.error().contains(QStringLiteral("cannot be opened")), qPrintable(read.error()));
-    QVERIFY(!QFileInfo::exists(path));
+    if (!server)
+        QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(tst_JobScan)

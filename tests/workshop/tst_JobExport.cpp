@@ -1,3 +1,4 @@
+#include "StoreTarget.h"
 #include "TestWorkshop.h"
 #include "core/Csv.h"
 #include "core/JobCsv.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void init();
     void everyJobOrTheSearchResult_data();
     void everyJobOrTheSearchResult();
+    void jobsWithTheirLines_data();
+    void jobsWithTheirLines();
     void cancelledExportKeepsWhatWasThere();
     void unwritableTargetIsToldAndLeavesNoFile_data();
     void unwritableTargetIsToldAndLeavesNoFile();
@@ -74,6 +77,72 @@ void tst_JobExport::everyJobOrTheSearchResult()
     QCOMPARE(rowsOf(m_shop->dir.filePath("out/jobs-items.csv")).size(), std::size_t(1));
     QVERIFY(m_shop->services.messages.notices().last().startsWith(
         QStringLiteral("%1 jobs were exported").arg(licences.size())));
+}
+
+void tst_JobExport::jobsWithTheirLines_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("file") << int(StoreTarget::Kind::File);
+    QTest::newRow("server") << int(StoreTarget::Kind::Server);
+}
+
+void tst_JobExport::jobsWithTheirLines()
+{
+    QFETCH(int, kind);
+    if (kind == int(StoreTarget::Kind::Server) && !StoreTarget::serverAddress())
+        QSKIP("no PostgreSQL server given (scripts/with_postgres.sh starts one)");
+    StoreTarget store{StoreTarget::Kind(kind)};
+    QVERIFY2(store.problem().isEmpty(), qPrintable(store.problem()));
+    QVERIFY2(store.create(), qPrintable(store.problem()));
+    // More jobs than a server reads at once; every third with two item lines. Removed jobs
+    // leave gaps (a run of them across the end of the server's first slice) and their lines
+    // behind.
+    const auto removed = [](int seq) { return (seq >= 1990 && seq <= 2100) || seq % 1000 == 1; };
+    QVERIFY(store.run(
+        {"INSERT INTO \"CustomData\" (licence) WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL "
+         "SELECT k + 1 FROM n WHERE k < 4500) SELECT 'LIC_' || k FROM n",
+         "INSERT INTO job_items (seq, line_no, item_no, name) SELECT seq, 1, 3, 'Oil ' || licence "
+         "FROM \"CustomData\" WHERE seq % 3 = 0",
+         "INSERT INTO job_items (seq, line_no, item_no, name) SELECT seq, 2, 7, 'Wage' FROM "
+         "\"CustomData\" WHERE seq % 3 = 0",
+         "DELETE FROM \"CustomData\" WHERE seq BETWEEN 1990 AND 2100 OR seq % 1000 = 1"}));
+
+    WorkshopStores stores(store.address());
+    const JobExport::Outcome outcome = JobExport::write(stores.records(), std::nullopt, target());
+    QVERIFY2(outcome.state == JobExport::Outcome::State::Written, qPrintable(outcome.error));
+    QStringList jobs;
+    QStringList lines;
+    for (int seq = 1; seq <= 4500; ++seq) {
+        if (removed(seq))
+            continue;
+        jobs << QStringLiteral("%1 LIC_%1").arg(seq);
+        if (seq % 3 == 0)
+            lines << QStringLiteral("%1 1 3 Oil LIC_%1").arg(seq)
+                  << QStringLiteral("%1 2 7 Wage").arg(seq);
+    }
+    QCOMPARE(outcome.jobs, qint64(jobs.size()));
+    QStringList written;
+    for (const Csv::Row& row : rowsOf(target()))
+        written << row.fields[0] + ' ' + row.fields[FieldSlots::Licence];
+    QCOMPARE(written.takeFirst(),
+             JobCsv::jobHeader()[0] + ' ' + JobCsv::jobHeader()[FieldSlots::Licence]);
+    QCOMPARE(written, jobs);
+    written.clear();
+    for (const Csv::Row& row : rowsOf(outcome.itemsPath))
+        written << row.fields.mid(0, 4).join(' ');
+    written.removeFirst();
+    QCOMPARE(written, lines);
+
+    // The jobs of a search, in its order; a removed one is passed over.
+    const JobExport::Outcome found =
+        JobExport::write(stores.records(), std::vector<qint64>{4500, 1995, 3}, target());
+    QVERIFY2(found.state == JobExport::Outcome::State::Written, qPrintable(found.error));
+    QCOMPARE(found.jobs, qint64(2));
+    written.clear();
+    for (const Csv::Row& row : rowsOf(found.itemsPath))
+        written << row.fields.mid(0, 4).join(' ');
+    QCOMPARE(written.mid(1), (QStringList{"4500 1 3 Oil LIC_4500", "4500 2 7 Wage",
+                                          "3 1 3 Oil LIC_3", "3 2 7 Wage"}));
 }
 
 void tst_JobExport::cancelledExportKeepsWhatWasThere()

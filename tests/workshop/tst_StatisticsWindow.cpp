@@ -1,3 +1,4 @@
+#include "StoreTarget.h"
 #include "TestWorkshop.h"
 #include "core/Csv.h"
 #include "core/JobFacts.h"
@@ -56,9 +57,12 @@ private Q_SLOTS:
     void exportsWriteWholeFiles();
     void cancelledRunShowsNothing();
     void unreadableFileReported();
+    void countedOnAServerDatabase_data();
+    void countedOnAServerDatabase();
 
 private:
     StatisticsWindow& openAndCount();
+    static void storeFixture(RecordStore& records);
 
     std::unique_ptr<TestWorkshop> m_shop;
 };
@@ -73,6 +77,11 @@ void tst_StatisticsWindow::init()
 {
     m_shop = std::make_unique<TestWorkshop>();
     StoreOn store(m_shop->databasePath());
+    storeFixture(store.records);
+}
+
+void tst_StatisticsWindow::storeFixture(RecordStore& records)
+{
     for (const StoredJob& job : fixture()) {
         RecordRow row;
         row[FieldSlots::RecordDate] = job.day.isValid()
@@ -84,9 +93,9 @@ void tst_StatisticsWindow::init()
         row[FieldSlots::FirstService] = QStringLiteral("True");
         for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
             row[std::size_t(box)] = job.ticked.contains(box) ? "1" : "0";
-        QVERIFY(store.records.append(
-            row,
-            job.lines.empty() ? std::nullopt : std::optional<std::vector<JobItemLine>>(job.lines)));
+        QVERIFY(records.append(row, job.lines.empty()
+                                        ? std::nullopt
+                                        : std::optional<std::vector<JobItemLine>>(job.lines)));
     }
 }
 
@@ -310,6 +319,49 @@ void tst_StatisticsWindow::unreadableFileReported()
     QCOMPARE(m_shop->services.messages.notices().size(), 1);
     QVERIFY2(m_shop->services.messages.notices().first().contains("cannot be shown"),
              qPrintable(m_shop->services.messages.notices().first()));
+}
+
+void tst_StatisticsWindow::countedOnAServerDatabase_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<int>>("counted");
+    // One job of five: read date by date.
+    QTest::newRow("quarter") << int(StatisticsWindow::Quarter) << QList<int>{2};
+    QTest::newRow("all dates") << int(StatisticsWindow::AllDates) << QList<int>{0, 1, 2, 3, 4};
+}
+
+void tst_StatisticsWindow::countedOnAServerDatabase()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<int>, counted);
+    if (!StoreTarget::serverAddress())
+        QSKIP("no PostgreSQL server given (scripts/with_postgres.sh starts one)");
+    StoreTarget target(StoreTarget::Kind::Server);
+    QVERIFY2(target.problem().isEmpty(), qPrintable(target.problem()));
+    QVERIFY2(target.create(), qPrintable(target.problem()));
+    WorkshopStores stores(target.address());
+    storeFixture(stores.records());
+
+    StatisticsWindow window(m_shop->services, stores);
+    window.setPeriodKind(StatisticsWindow::PeriodKind(kind));
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (child->accessibleName() == "Year")
+            static_cast<QSpinBox*>(child)->setValue(2026);
+        if (child->accessibleName() == "Quarter")
+            static_cast<QComboBox*>(child)->setCurrentIndex(1);
+    }
+    window.showStatistics();
+    QTRY_VERIFY(!window.isRunning());
+    QVERIFY2(window.result(), qPrintable(window.statusText()));
+    qint64 revenue = 0;
+    for (int job : counted)
+        revenue += JobFacts::factoredTotal(fixture()[std::size_t(job)].total).value();
+    const QString total = window.result()->period.caption();
+    QCOMPARE(number(window, "Total", total, StatisticsTableModel::Jobs), qint64(counted.size()));
+    QCOMPARE(number(window, "Total", total, StatisticsTableModel::Revenue), revenue);
+    // The saved item line comes with its job.
+    if (counted.contains(4))
+        QCOMPARE(number(window, "Item", "Brake check", StatisticsTableModel::Jobs), qint64(1));
 }
 
 QTEST_MAIN(tst_StatisticsWindow)
