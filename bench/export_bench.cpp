@@ -34,12 +34,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc != 3) {
-        out << "usage: export_bench <database file> <scratch folder>\n";
+        out << "usage: export_bench <database file or server URL> <scratch folder>\n";
         return 2;
     }
     const QString database = QString::fromLocal8Bit(argv[1]);
     const QDir scratch(QString::fromLocal8Bit(argv[2]));
-    WorkshopStores stores(database);
+    const Result<DatabaseAddress> address = DatabaseAddress::parse(database);
+    if (!address) {
+        out << address.error() << '\n';
+        return 2;
+    }
+    WorkshopStores stores(address.value());
     if (!stores.database().prepare().usable()) {
         out << "the database cannot be used\n";
         return 1;
