@@ -80,7 +80,7 @@ DbSession::DbSession(const DatabaseAddress& address, Access access)
     , m_name(nextConnectionName())
 {
     if (address.isServer())
-        openServer(address);
+        openServer(address, access);
     else
         openFile(address.path(), access);
 }
@@ -386,7 +386,7 @@ void DbSession::rollback()
     run(QStringLiteral("ROLLBACK"), QStringLiteral("the change could not be undone"));
 }
 
-void DbSession::openServer(const DatabaseAddress& address)
+void DbSession::openServer(const DatabaseAddress& address, Access access)
 {
     m_server = true;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
@@ -428,6 +428,12 @@ void DbSession::openServer(const DatabaseAddress& address)
         return;
     }
     m_open = true;
+    // A connection that only reads cannot write on the server either: every transaction of it
+    // is a read-only one.
+    if (access != Access::ReadWrite &&
+        !run(QStringLiteral("SET default_transaction_read_only = on"),
+             QStringLiteral("the connection could not be made read-only")))
+        m_open = false;
 }
 
 QString DbSession::adapted(const QString& statement) const

@@ -126,7 +126,7 @@ private:
     static constexpr std::size_t MaxKept = 64;
 
     void openFile(const QString& filePath, Access access);
-    void openServer(const DatabaseAddress& address);
+    void openServer(const DatabaseAddress& address, Access access);
     bool fail(const QString& what, const QSqlError& error);
     bool run(const QString& statement, const QString& what);
     PreparedQuery keep(const QString& name, const std::function<QString()>& statement,

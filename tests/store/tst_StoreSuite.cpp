@@ -21,6 +21,7 @@ private Q_SLOTS:
     void textRoundTripsExactly_data();
     void textRoundTripsExactly();
     void sequenceNumbersAndFileNumbers();
+    void aReadingConnectionWritesNothing();
     void searchesFindTheirJobsInTableOrder();
     void coverAndRemove();
     void itemLinesGoWithTheirJob();
@@ -116,6 +117,20 @@ void tst_StoreSuite::sequenceNumbersAndFileNumbers()
     // A number once given is never given again.
     QCOMPARE(m_records->append(row).value(), second + 1);
     QVERIFY(!m_records->fetch(second).value().has_value());
+}
+
+// The connections of the counts and lists that read beside the window's may not write, on the
+// server as little as on the file.
+void tst_StoreSuite::aReadingConnectionWritesNothing()
+{
+    RecordRow row;
+    const qint64 kept = m_records->append(row).value();
+    DbSession reader(m_target->address(), DbSession::Access::ReadOnly);
+    QVERIFY2(reader.isOpen(), qPrintable(reader.error()));
+    QSqlQuery remove = reader.query();
+    QVERIFY(!reader.exec(remove, QStringLiteral("DELETE FROM %1")
+                                     .arg(reader.quotedTable(RecordStore::TableName))));
+    QVERIFY(m_records->fetch(kept).value().has_value());
 }
 
 void tst_StoreSuite::searchesFindTheirJobsInTableOrder()
