@@ -175,20 +175,21 @@ Status readFile(Pass& pass, const Engine& engine, sqlite3* handle)
     return Status::success();
 }
 
-// The pass over a server database: slice after slice of the sequence numbers in order, each
-// statement taking its bounds as values.
-Status readServer(Pass& pass)
+// The pass through the driver, on a server database (or on a file whose engine is not at hand):
+// slice after slice of jobs in sequence order, each statement taking its bounds as values and
+// each slice read whole before the next.
+Status readThroughDriver(Pass& pass)
 {
     DbSession& session = pass.session;
     QSqlQuery jobs = session.query();
-    if (!jobs.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? ORDER BY %3 LIMIT %4")
-                          .arg(pass.select, pass.table, pass.sequence)
-                          .arg(SliceSize)))
+    if (!jobs.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? ORDER BY %3 LIMIT ?")
+                          .arg(pass.select, pass.table, pass.sequence)))
         return Status::failure(jobs.lastError().text());
     JobRecord job;
     qint64 from = pass.first;
     while (from <= pass.last) {
         jobs.bindValue(0, from);
+        jobs.bindValue(1, SliceSize);
         if (!session.exec(jobs))
             return Status::failure(session.error());
         qint64 rows = 0;
@@ -266,7 +267,7 @@ Result<DueScanResult> run(const DatabaseAddress& address, QDate today, int days,
     if (any) {
         const Engine* engine = session.isServer() ? nullptr : loadedEngine();
         sqlite3* handle = engine ? handleOf(session) : nullptr;
-        const Status read = handle ? readFile(pass, *engine, handle) : readServer(pass);
+        const Status read = handle ? readFile(pass, *engine, handle) : readThroughDriver(pass);
         if (!read)
             return R::failure(read.error());
         if (result.cancelled)
