@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseAddress.h"
 #include "core/DueList.h"
 #include "core/Result.h"
 
@@ -22,13 +23,15 @@ struct DueScanResult {
 // run in a worker thread while the program's kept connection serves the window): the intervals
 // and contact marks, then the few columns the reminders need of every job, in one pass in slices
 // of sequence numbers, each statement reset before the next so that a save waits for one slice
-// at most. Make and use it in one thread.
+// at most. On a file the pass reads the engine's values as they lie in its pages (through the
+// engine's own interface: no value is copied into a QVariant and a QString); on a server it
+// reads slice after slice through the driver. Make and use it in one thread.
 namespace DueScan {
 
 // done: 0 to 1; false stops the read (the result is then marked cancelled).
 using Progress = std::function<bool(double done)>;
 
-Result<DueScanResult> run(const QString& databasePath, QDate today, int days,
+Result<DueScanResult> run(const DatabaseAddress& address, QDate today, int days,
                           const QLocale& locale = QLocale(), const Progress& progress = {});
 
 inline constexpr qint64 SliceSize = 50000;

@@ -7,15 +7,13 @@
 #include <QVariant>
 
 namespace {
+// On a file or a server alike.
 Result<bool> hasTable(DbSession& session, const QString& name)
 {
-    QSqlQuery query = session.query();
-    query.prepare(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    query.addBindValue(name);
-    if (!session.exec(query) || !query.next())
-        return Result<bool>::failure(session.error());
-    return Result<bool>::success(query.value(0).toInt() == 1);
+    const Result<QString> kind = session.tableKind(name);
+    if (!kind)
+        return Result<bool>::failure(kind.error());
+    return Result<bool>::success(kind.value() == QLatin1String("table"));
 }
 
 QVariant nullable(const std::optional<qint64>& value)
@@ -49,21 +47,21 @@ Result<std::vector<ModelIntervals>> ReminderStore::modelIntervals(DbSession& ses
     std::vector<ModelIntervals> models;
     if (!hasModels.value())
         return R::success(std::move(models));
-    QSqlQuery query = session.query();
-    if (!session.exec(query,
-                      QStringLiteral("SELECT model_id, car_type, engine, retired FROM models "
-                                     "ORDER BY position, model_id")))
+    // Kept with the connection: the next due of one licence reads them at every job shown.
+    const PreparedQuery query = session.prepared(QStringLiteral(
+        "SELECT model_id, car_type, engine, retired FROM models ORDER BY position, model_id"));
+    if (!query || !session.exec(*query))
         return R::failure(session.error());
     // The lists of the main window: car types in the order they first come, the engines of each
     // car type in model order (retired models keep their places).
     QStringList carTypes;
     std::vector<int> engines;
-    while (query.next()) {
+    while (query->next()) {
         ModelIntervals model;
-        model.modelId = query.value(0).toLongLong();
-        model.carType = query.value(1).toString();
-        model.engine = query.value(2).toString();
-        model.retired = query.value(3).toInt() != 0;
+        model.modelId = query->value(0).toLongLong();
+        model.carType = query->value(1).toString();
+        model.engine = query->value(2).toString();
+        model.retired = query->value(3).toInt() != 0;
         qsizetype carType = carTypes.indexOf(model.carType);
         if (carType < 0) {
             carType = carTypes.size();
@@ -74,31 +72,30 @@ Result<std::vector<ModelIntervals>> ReminderStore::modelIntervals(DbSession& ses
         model.enginePosition = engines[std::size_t(carType)]++;
         models.push_back(std::move(model));
     }
-    if (query.lastError().isValid())
-        return R::failure(query.lastError().text());
+    if (query->lastError().isValid())
+        return R::failure(query->lastError().text());
     if (!hasIntervals.value())
         return R::success(std::move(models));
-    QSqlQuery intervals = session.query();
-    if (!session.exec(
-            intervals,
-            QStringLiteral("SELECT model_id, service, km, months FROM service_intervals")))
+    const PreparedQuery intervals = session.prepared(
+        QStringLiteral("SELECT model_id, service, km, months FROM service_intervals"));
+    if (!intervals || !session.exec(*intervals))
         return R::failure(session.error());
-    while (intervals.next()) {
-        const qint64 id = intervals.value(0).toLongLong();
-        const int service = intervals.value(1).toInt();
+    while (intervals->next()) {
+        const qint64 id = intervals->value(0).toLongLong();
+        const int service = intervals->value(1).toInt();
         if (service < 1 || service > ServiceDue::ServiceCount)
             continue;
         for (ModelIntervals& model : models) {
             if (model.modelId != id)
                 continue;
             ServiceDue::Interval& interval = model.services[std::size_t(service - 1)];
-            interval.km = optionalOf(intervals.value(2));
-            if (const std::optional<qint64> months = optionalOf(intervals.value(3)))
+            interval.km = optionalOf(intervals->value(2));
+            if (const std::optional<qint64> months = optionalOf(intervals->value(3)))
                 interval.months = int(*months);
         }
     }
-    if (intervals.lastError().isValid())
-        return R::failure(intervals.lastError().text());
+    if (intervals->lastError().isValid())
+        return R::failure(intervals->lastError().text());
     return R::success(std::move(models));
 }
 
@@ -149,8 +146,10 @@ Status ReminderStore::writeIntervals(
     for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
         const ServiceDue::Interval& interval = services[std::size_t(service - 1)];
         QSqlQuery write = session.query();
-        write.prepare(QStringLiteral("INSERT OR REPLACE INTO service_intervals (model_id, "
-                                     "service, km, months) VALUES (?, ?, ?, ?)"));
+        // The same form on a file and on a server.
+        write.prepare(QStringLiteral("INSERT INTO service_intervals (model_id, service, km, "
+                                     "months) VALUES (?, ?, ?, ?) ON CONFLICT (model_id, service) "
+                                     "DO UPDATE SET km = excluded.km, months = excluded.months"));
         write.addBindValue(modelId);
         write.addBindValue(service);
         write.addBindValue(nullable(interval.km));
@@ -178,8 +177,10 @@ Status ReminderStore::markContacted(const ContactMark& mark)
         return Status::failure(session.error());
     const RollbackGuard guard(session);
     QSqlQuery write = session.query();
-    write.prepare(QStringLiteral("INSERT OR REPLACE INTO service_contacts (licence, service, "
-                                 "contacted_on, last_seq) VALUES (?, ?, ?, ?)"));
+    write.prepare(QStringLiteral("INSERT INTO service_contacts (licence, service, contacted_on, "
+                                 "last_seq) VALUES (?, ?, ?, ?) ON CONFLICT (licence, service) DO "
+                                 "UPDATE SET contacted_on = excluded.contacted_on, "
+                                 "last_seq = excluded.last_seq"));
     write.addBindValue(mark.licence.isNull() ? QString(QLatin1String("")) : mark.licence);
     write.addBindValue(mark.service);
     write.addBindValue(mark.contactedOn.toString(Qt::ISODate));

@@ -2,6 +2,9 @@
 
 #include "core/JobFacts.h"
 
+#include <QThreadPool>
+#include <utility>
+
 DueListModel::DueListModel(QObject* parent)
     : QAbstractTableModel(parent)
 {}
@@ -16,9 +19,13 @@ QStringList DueListModel::headers()
 void DueListModel::setEntries(std::vector<DueEntry> entries, QDate today)
 {
     beginResetModel();
-    m_entries = std::move(entries);
+    std::vector<DueEntry> shown = std::exchange(m_entries, std::move(entries));
     m_today = today;
     endResetModel();
+    // The rows shown before are let go of in a worker: for a million jobs that is hundreds of
+    // thousands of rows, long enough to hold up the window.
+    if (!shown.empty())
+        QThreadPool::globalInstance()->start([rows = std::move(shown)] {});
 }
 
 void DueListModel::removeEntry(int row)

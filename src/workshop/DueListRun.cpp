@@ -17,17 +17,17 @@ DueListRun::~DueListRun()
     stopWorker();
 }
 
-void DueListRun::start(const QString& databasePath, QDate today, int days, const QLocale& locale)
+void DueListRun::start(const DatabaseAddress& address, QDate today, int days, const QLocale& locale)
 {
     stopWorker();
     const quint64 run = ++m_run;
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_cancelled = cancelled;
-    m_worker = QThread::create([this, run, cancelled, databasePath, today, days, locale] {
+    m_worker = QThread::create([this, run, cancelled, address, today, days, locale] {
         QElapsedTimer sinceReport;
         sinceReport.start();
-        const Result<DueScanResult> result =
-            DueScan::run(databasePath, today, days, locale, [&](double done) {
+        auto result = std::make_shared<Result<DueScanResult>>(
+            DueScan::run(address, today, days, locale, [&](double done) {
                 if (sinceReport.elapsed() >= ProgressEveryMs) {
                     sinceReport.restart();
                     QMetaObject::invokeMethod(
@@ -35,11 +35,11 @@ void DueListRun::start(const QString& databasePath, QDate today, int days, const
                         Qt::QueuedConnection);
                 }
                 return !cancelled->load();
-            });
+            }));
         if (cancelled->load())
             return;
         QMetaObject::invokeMethod(
-            this, [this, run, result] { reportResult(run, result); }, Qt::QueuedConnection);
+            this, [this, run, result] { reportResult(run, *result); }, Qt::QueuedConnection);
     });
     m_worker->start();
 }
@@ -67,7 +67,7 @@ void DueListRun::reportProgress(quint64 run, double done)
         m_progress(done);
 }
 
-void DueListRun::reportResult(quint64 run, const Result<DueScanResult>& result)
+void DueListRun::reportResult(quint64 run, Result<DueScanResult>& result)
 {
     if (run != m_run)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "store/DatabaseAddress.h"
 #include "store/DueScan.h"
 
 #include <QDate>
@@ -14,7 +15,8 @@ class QThread;
 
 // One read of the due list at a time, in a worker thread with a database connection of its own
 // (see StatisticsRun): progress now and then, and the result at the end, handed back on the
-// thread of this object.
+// thread of this object. The result is moved, never copied: a list of a million jobs holds
+// hundreds of thousands of rows.
 class DueListRun : public QObject {
 public:
     explicit DueListRun(QObject* parent = nullptr);
@@ -22,7 +24,7 @@ public:
     ~DueListRun() override;
 
     // Starts a run; a run still going is cancelled first.
-    void start(const QString& databasePath, QDate today, int days,
+    void start(const DatabaseAddress& address, QDate today, int days,
                const QLocale& locale = QLocale());
     void cancel();
     bool isRunning() const { return m_worker != nullptr; }
@@ -31,7 +33,8 @@ public:
     {
         m_progress = std::move(progress);
     }
-    void setFinished(std::function<void(const Result<DueScanResult>& result)> finished)
+    // The receiver may take the result's rows.
+    void setFinished(std::function<void(Result<DueScanResult>& result)> finished)
     {
         m_finished = std::move(finished);
     }
@@ -39,11 +42,11 @@ public:
 private:
     void stopWorker();
     void reportProgress(quint64 run, double done);
-    void reportResult(quint64 run, const Result<DueScanResult>& result);
+    void reportResult(quint64 run, Result<DueScanResult>& result);
 
     QThread* m_worker = nullptr;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     quint64 m_run = 0;
     std::function<void(double)> m_progress;
-    std::function<void(const Result<DueScanResult>&)> m_finished;
+    std::function<void(Result<DueScanResult>&)> m_finished;
 };

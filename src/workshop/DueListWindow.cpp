@@ -90,7 +90,7 @@ DueListWindow::DueListWindow(Services& services, WorkshopStores& stores, QWidget
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     m_run->setProgress([this](double done) { showProgress(done); });
-    m_run->setFinished([this](const Result<DueScanResult>& result) { showResult(result); });
+    m_run->setFinished([this](Result<DueScanResult>& result) { showResult(result); });
     setRunning(false);
     updateButtons();
     resize(1100, 600);
@@ -125,18 +125,13 @@ QString DueListWindow::statusText() const
 
 void DueListWindow::showDueList()
 {
-    // The list reads the database file on a connection of its own, beside the window's.
-    if (!m_stores.database().isFile()) {
-        m_status->setText(QStringLiteral("The due list is read from a database file; it is not "
-                                         "available on a server database yet."));
-        return;
-    }
+    // The list reads the database on a connection of its own, beside the window's.
     m_listedOn = today();
     m_listedDays = days();
     m_progress->setValue(0);
     m_status->setText(QStringLiteral("Reading the jobs…"));
     setRunning(true);
-    m_run->start(m_stores.database().path(), m_listedOn, m_listedDays);
+    m_run->start(m_stores.database().address(), m_listedOn, m_listedDays);
 }
 
 void DueListWindow::cancel()
@@ -153,20 +148,21 @@ void DueListWindow::showProgress(double done)
     m_progress->setValue(int(done * 1000));
 }
 
-void DueListWindow::showResult(const Result<DueScanResult>& result)
+void DueListWindow::showResult(Result<DueScanResult>& result)
 {
     setRunning(false);
     if (!result) {
         m_status->setText(QStringLiteral("The due list cannot be read: %1.").arg(result.error()));
         return;
     }
-    const DueScanResult& found = result.value();
+    DueScanResult& found = result.value();
     m_progress->setValue(1000);
-    m_model->setEntries(found.entries, m_listedOn);
+    const std::size_t listed = found.entries.size();
+    m_model->setEntries(std::move(found.entries), m_listedOn);
     m_view->resizeColumnsToContents();
     QString text = QStringLiteral("%1 services due by %2 (overdue included), of %3 vehicles in "
                                   "%4 jobs.")
-                       .arg(found.entries.size())
+                       .arg(listed)
                        .arg(ServiceDue::dayText(m_listedOn.addDays(m_listedDays)))
                        .arg(found.vehicles)
                        .arg(found.jobs);

@@ -53,7 +53,7 @@ protected:
 
 private:
     void showProgress(double done);
-    void showResult(const Result<DueScanResult>& result);
+    void showResult(Result<DueScanResult>& result);
     void setRunning(bool running);
     void updateButtons();
     bool printTo(const QString& pdfFile);

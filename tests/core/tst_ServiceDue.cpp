@@ -1,4 +1,6 @@
+#include "core/DueList.h"
 #include "core/FieldTable.h"
+#include "core/JobFacts.h"
 #include "core/ServiceDue.h"
 
 #include <QTest>
@@ -46,6 +48,9 @@ private Q_SLOTS:
     void kilometresPerDay();
     void intervalsAsTyped_data();
     void intervalsAsTyped();
+    void dueListReadsStoredTextsAsAJobDoes_data();
+    void dueListReadsStoredTextsAsAJobDoes();
+    void dueListKeysAndOrdersLicencesAsTexts();
 };
 
 void tst_ServiceDue::nextDueFromVisits_data()
@@ -177,6 +182,145 @@ void tst_ServiceDue::intervalsAsTyped()
     QCOMPARE(read.has_value(), readable);
     if (read)
         QCOMPARE(read->value_or(0), value);
+}
+
+// The due list reads the stored bytes itself; what it reads must be what the job's own reading
+// gives (JobFacts::distanceKm, JobRecord::position, a licence blank when trimmed), unusual texts
+// included.
+void tst_ServiceDue::dueListReadsStoredTextsAsAJobDoes_data()
+{
+    QTest::addColumn<QString>("licence");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("carType");
+
+    QTest::newRow("plain") << "AB 1"
+                           << "12,345 KM"
+                           << "0";
+    QTest::newRow("points and spaces") << "AB 1"
+                                       << "1.234 567km"
+                                       << "0";
+    QTest::newRow("apostrophes") << "AB 1" << QString::fromUtf8("12\u2019345'6") << "0";
+    QTest::newRow("no-break space") << "AB 1" << QString::fromUtf8("12\u00a0345 KM") << "0";
+    QTest::newRow("other digits") << "AB 1" << QString::fromUtf8("\u0661\u0662 KM") << "0";
+    QTest::newRow("letters, then digits") << "AB 1"
+                                          << "5000 km 7"
+                                          << "0";
+    QTest::newRow("unit before digits") << "AB 1" << QString::fromUtf8("\u00e9 5000") << "0";
+    QTest::newRow("minus") << "AB 1"
+                           << "-5"
+                           << "0";
+    QTest::newRow("twelve digits") << "AB 1"
+                                   << "999999999999KM"
+                                   << "0";
+    QTest::newRow("thirteen digits") << "AB 1"
+                                     << "1234567890123"
+                                     << "0";
+    QTest::newRow("no digits") << "AB 1"
+                               << "KM"
+                               << "0";
+    QTest::newRow("empty distance") << "AB 1"
+                                    << ""
+                                    << "0";
+    QTest::newRow("car type with spaces") << "AB 1"
+                                          << "1000"
+                                          << " 0 ";
+    QTest::newRow("car type with sign") << "AB 1"
+                                        << "1000"
+                                        << "+0";
+    QTest::newRow("car type 00") << "AB 1"
+                                 << "1000"
+                                 << "00";
+    QTest::newRow("car type in other digits") << "AB 1"
+                                              << "1000" << QString::fromUtf8("\u0660");
+    QTest::newRow("car type none") << "AB 1"
+                                   << "1000"
+                                   << "";
+    QTest::newRow("car type 128") << "AB 1"
+                                  << "1000"
+                                  << "128";
+    QTest::newRow("blank licence") << "  \t"
+                                   << "1000"
+                                   << "0";
+    QTest::newRow("no-break space licence") << QString::fromUtf8("\u00a0\u3000") << "1000"
+                                            << "0";
+    QTest::newRow("licence in other letters") << QString::fromUtf8("\u00c4 \u4e00") << "1000"
+                                              << "0";
+}
+
+void tst_ServiceDue::dueListReadsStoredTextsAsAJobDoes()
+{
+    QFETCH(QString, licence);
+    QFETCH(QString, distance);
+    QFETCH(QString, carType);
+    JobRecord job;
+    job[FieldSlots::Sequence] = QStringLiteral("1");
+    job[FieldSlots::Licence] = licence;
+    job[FieldSlots::Distance] = distance;
+    job[FieldSlots::CarType] = carType;
+    job[FieldSlots::EngineType] = QStringLiteral("0");
+    job[FieldSlots::FirstService] = QStringLiteral("True");
+    job[FieldSlots::RecordDate] = QStringLiteral("2024-01-01");
+    DueList list(intervals());
+    list.add(job);
+    const std::vector<DueEntry> due = list.due(QDate(2025, 6, 1), 0);
+
+    const bool blank = licence.trimmed().isEmpty();
+    const std::optional<qint64> km = JobFacts::distanceKm(distance);
+    QCOMPARE(list.vehicles(), blank ? 0 : 1);
+    QCOMPARE(list.skippedJobs(), !blank && !km ? 1 : 0);
+    if (blank || !km || job.position(FieldSlots::CarType) != 0) {
+        QVERIFY(due.empty());
+        return;
+    }
+    QCOMPARE(due.size(), std::size_t(1));
+    QCOMPARE(due.front().licence, licence);
+    QCOMPARE(due.front().due.dueKm, *km + 10000);
+    QCOMPARE(due.front().due.dueDate, QDate(2025, 1, 1));
+}
+
+// Licences are told apart by their whole text, and listed in the order of their texts.
+void tst_ServiceDue::dueListKeysAndOrdersLicencesAsTexts()
+{
+    const QStringList licences{"AB",
+                               "AB ",
+                               "ab",
+                               "ABCDEFGHIJKLMNOP-1",
+                               "ABCDEFGHIJKLMNOP-2",
+                               "ABCDEFGH",
+                               "ABCDEFGH\t",
+                               QString::fromUtf8("\u00c41"),
+                               QString::fromUtf8("\uff21"),
+                               "Z"};
+    for (const bool beyondBmp : {false, true}) {
+        QStringList all = licences;
+        if (beyondBmp)
+            all << QString::fromUtf8("\U0001F697");
+        DueList list(intervals());
+        qint64 sequence = 0;
+        // Two jobs each, the second one newest: one vehicle per licence, its customer the newest.
+        for (const QString& customer : {QStringLiteral("old"), QStringLiteral("new")})
+            for (const QString& licence : all) {
+                JobRecord job;
+                job[FieldSlots::Sequence] = QString::number(++sequence);
+                job[FieldSlots::Licence] = licence;
+                job[FieldSlots::Distance] = QStringLiteral("1000");
+                job[FieldSlots::CarType] = job[FieldSlots::EngineType] = QStringLiteral("0");
+                job[FieldSlots::FirstService] = QStringLiteral("True");
+                job[FieldSlots::RecordDate] = QStringLiteral("2024-01-01");
+                job[FieldSlots::CustomerName] = customer;
+                list.add(job);
+            }
+        QCOMPARE(list.vehicles(), all.size());
+        const std::vector<DueEntry> due = list.due(QDate(2025, 6, 1), 0);
+        QStringList listed;
+        for (const DueEntry& entry : due) {
+            listed << entry.licence;
+            QCOMPARE(entry.customer, QStringLiteral("new"));
+        }
+        QStringList sorted = all;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(listed, sorted);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ServiceDue)

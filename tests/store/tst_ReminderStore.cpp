@@ -1,26 +1,29 @@
-#include "StoreOn.h"
+#include "StoreTarget.h"
 #include "store/DueScan.h"
+#include "store/RecordStore.h"
 #include "store/ReminderStore.h"
-#include "store/WorkshopDatabase.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
+// The intervals, the contact marks and the due list, run once on an SQLite file and once on a
+// PostgreSQL server database (GARVEX_STORE, see StoreTarget).
 class tst_ReminderStore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
+    void cleanup();
     void defaultIntervalsForEveryModel();
     void intervalsWrittenAndRead();
     void dueListOfTheFixture();
     void contactMarkClearedByANewJob();
-    void missingFileReported();
+    void missingDatabaseReported();
 
 private:
-    QString fixture();
-    QTemporaryDir m_dir;
-    int m_files = 0;
+    std::unique_ptr<StoreTarget> m_target;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<RecordStore> m_records;
 };
 
 namespace {
@@ -61,31 +64,37 @@ QStringList shown(const std::vector<DueEntry>& entries)
 // Dates are written in ISO form so that the fixture reads the same in every locale. The first
 // model's default intervals: oil service 10,000 KM / 12 months, inspection 1 20,000 / 24,
 // inspection 2 40,000 / 48.
-QString tst_ReminderStore::fixture()
+void tst_ReminderStore::init()
 {
-    const QString folder = m_dir.filePath(QString::number(++m_files));
-    QDir().mkpath(folder);
-    if (!WorkshopDatabase::prepare(folder).usable())
-        return QString();
-    const QString path = WorkshopDatabase::pathIn(folder);
-    StoreOn store(path);
+    m_target = std::make_unique<StoreTarget>(StoreTarget::fromEnvironment());
+    QVERIFY2(m_target->problem().isEmpty(), qPrintable(m_target->problem()));
+    QVERIFY2(m_target->create(), qPrintable(m_target->problem()));
+    m_database = std::make_unique<Database>(m_target->address());
+    QVERIFY(m_database->prepare().usable());
+    m_records = std::make_unique<RecordStore>(*m_database);
+    RecordStore& records = *m_records;
     // 50 KM a day: 20,000 KM on 19 Jul 2024, long overdue; the newest job names the customer.
-    save(store.records, "OVER", "2024-01-01", "10,000KM", 1, "Old name");
-    save(store.records, "OVER", "2024-07-01", "19,100KM", 0, "New name");
+    QVERIFY(save(records, "OVER", "2024-01-01", "10,000KM", 1, "Old name") > 0);
+    save(records, "OVER", "2024-07-01", "19,100KM", 0, "New name");
     // One visit each: by the months alone.
-    save(store.records, "SOON", "2024-06-10", "5000KM", 1);
-    save(store.records, "LATER", "2024-09-01", "5000KM", 1);
-    save(store.records, "MAY", "2024-05-01", "7000KM", 1);
-    save(store.records, "INSP", "2021-06-15", "30000KM", 3);
+    save(records, "SOON", "2024-06-10", "5000KM", 1);
+    save(records, "LATER", "2024-09-01", "5000KM", 1);
+    save(records, "MAY", "2024-05-01", "7000KM", 1);
+    save(records, "INSP", "2021-06-15", "30000KM", 3);
     // Its date cannot be read: skipped, never guessed.
-    save(store.records, "BADDATE", "someday", "1000KM", 1);
-    return path;
+    QVERIFY(save(records, "BADDATE", "someday", "1000KM", 1) > 0);
+}
+
+void tst_ReminderStore::cleanup()
+{
+    m_records.reset();
+    m_database.reset();
+    m_target.reset();
 }
 
 void tst_ReminderStore::defaultIntervalsForEveryModel()
 {
-    StoreOn store(fixture());
-    ReminderStore reminders(store.database);
+    ReminderStore reminders(*m_database);
     const auto models = reminders.modelIntervals();
     QVERIFY2(models, qPrintable(models.error()));
     QCOMPARE(models.value().size(), std::size_t(7));
@@ -100,9 +109,8 @@ void tst_ReminderStore::defaultIntervalsForEveryModel()
 
 void tst_ReminderStore::intervalsWrittenAndRead()
 {
-    const QString path = fixture();
-    StoreOn store(path);
-    ReminderStore reminders(store.database);
+    const DatabaseAddress& path = m_target->address();
+    ReminderStore reminders(*m_database);
     const qint64 first = reminders.modelIntervals().value().front().modelId;
     QVERIFY(reminders.writeIntervals(first, {ServiceDue::Interval{15000, std::nullopt},
                                              ServiceDue::Interval{},
@@ -125,7 +133,7 @@ void tst_ReminderStore::intervalsWrittenAndRead()
 
 void tst_ReminderStore::dueListOfTheFixture()
 {
-    const auto due = DueScan::run(fixture(), Today, 30);
+    const auto due = DueScan::run(m_target->address(), Today, 30);
     QVERIFY2(due, qPrintable(due.error()));
     QCOMPARE(shown(due.value().entries), (QStringList{"OVER|New name|0170-OVER|1|20000|2024-07-19",
                                                       "MAY|Ann|0170-MAY|1|17000|2025-05-01",
@@ -137,16 +145,15 @@ void tst_ReminderStore::dueListOfTheFixture()
     QVERIFY(!due.value().cancelled);
 
     // A shorter window leaves out what is not yet due.
-    const auto overdue = DueScan::run(fixture(), Today, 0);
+    const auto overdue = DueScan::run(m_target->address(), Today, 0);
     QVERIFY(overdue);
     QCOMPARE(overdue.value().entries.size(), std::size_t(2));
 }
 
 void tst_ReminderStore::contactMarkClearedByANewJob()
 {
-    const QString path = fixture();
-    StoreOn store(path);
-    ReminderStore reminders(store.database);
+    const DatabaseAddress& path = m_target->address();
+    ReminderStore reminders(*m_database);
     const auto before = DueScan::run(path, Today, 30);
     QVERIFY(before);
     const DueEntry may = before.value().entries.at(1);
@@ -159,16 +166,20 @@ void tst_ReminderStore::contactMarkClearedByANewJob()
     QCOMPARE(reminders.contactMarks().value().front().contactedOn, Today);
 
     // A job without a service: the oil service is still due, and the mark no longer holds.
-    QVERIFY(save(store.records, "MAY", "2025-05-20", "9000KM", 0) > 0);
+    QVERIFY(save(*m_records, "MAY", "2025-05-20", "9000KM", 0) > 0);
     const auto after = DueScan::run(path, Today, 30);
     QVERIFY(after);
     QCOMPARE(after.value().entries.size(), std::size_t(4));
     QCOMPARE(after.value().entries.at(1).licence, QStringLiteral("MAY"));
 }
 
-void tst_ReminderStore::missingFileReported()
+void tst_ReminderStore::missingDatabaseReported()
 {
-    const auto due = DueScan::run(m_dir.filePath(QStringLiteral("none.mdb")), Today, 30);
+    const DatabaseAddress missing =
+        m_target->kind() == StoreTarget::Kind::File
+            ? DatabaseAddress::file(m_target->scratchFolder() + QStringLiteral("/none.mdb"))
+            : m_target->address().withDatabaseName(QStringLiteral("garvex_no_such_database"));
+    const auto due = DueScan::run(missing, Today, 30);
     QVERIFY(!due);
     QVERIFY(due.error().contains(QStringLiteral("cannot be opened")));
 }
