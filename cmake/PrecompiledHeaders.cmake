@@ -32,7 +32,7 @@ if(GARVEX_PRECOMPILED_HEADERS)
     target_link_libraries(garvex_pch_widgets PRIVATE Qt6::Widgets Qt6::PrintSupport)
     target_precompile_headers(garvex_pch_widgets PRIVATE
         ${garvex_pch_core_headers} ${garvex_pch_widgets_headers})
-    set_target_properties(garvex_pch_core garvex_pch_widgets PROPERTIES AUTOMOC OFF)
+    set_target_properties(garvex_pch_core garvex_pch_widgets PROPERTIES AUTOMOC OFF AUTOUIC OFF)
 endif()
 
 # garvex_use_precompiled_headers(core|widgets TARGET...): the targets use that precompiled header.
