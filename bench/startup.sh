@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-20}
 scripts/build.sh >/dev/null
 scripts/packages.sh cups printer-driver-cups-pdf xvfb
-cmake --build build --target garvex_start_probe bare_window_probe startup_bench >/dev/null
+cmake --build build --target garvex_start_probe bare_window_probe startup_bench startup_phases >/dev/null
 
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)

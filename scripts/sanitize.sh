@@ -12,11 +12,13 @@ if [[ -z ${GARVEX_PG_URL:-} ]]; then
     exec "$(dirname "$0")/with_postgres.sh" "$0" "$@"
 fi
 cd "$(dirname "$0")/.."
-scripts/packages.sh cmake make g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite \
-    libqt6sql6-psql libgl-dev librsvg2-bin
+scripts/packages.sh cmake make ninja-build mold g++ qt6-base-dev qt6-base-dev-tools \
+    libqt6sql6-sqlite libqt6sql6-psql libgl-dev librsvg2-bin
 
 sanitizers="-fsanitize=address,undefined"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
+generator=()
+[[ -f build-asan/CMakeCache.txt ]] || generator=(-G Ninja)
+cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_CXX_FLAGS="-O0 -g1 -fno-omit-frame-pointer $sanitizers -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
 cd build-asan
