@@ -1,5 +1,4 @@
-#include "StoreTarget.h"
-#include "store/Database.h"
+#include "PasswordDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,12 +23,7 @@ private Q_SLOTS:
     void withoutATerminalTheRefusalIsReported();
 
 private:
-    // The address of the test's database as the password role, as the operator types it.
-    QString url() const;
-    bool runAsServerOwner(const QString& statement);
-    bool databaseIsEmpty();
-
-    QString m_database;
+    std::unique_ptr<PasswordDatabase> m_database;
 };
 
 namespace {
@@ -94,48 +88,15 @@ TerminalRun runWithTerminal(const QStringList& arguments, const QStringList& ans
 }
 } // namespace
 
-QString tst_DatabaseCommands::url() const
-{
-    QString text = qEnvironmentVariable("GARVEX_PG_URL");
-    text.replace(QStringLiteral("postgresql://postgres@/postgres?"),
-                 QStringLiteral("postgresql://%1@/%2?")
-                     .arg(qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE"), m_database));
-    return text;
-}
-
-bool tst_DatabaseCommands::runAsServerOwner(const QString& statement)
-{
-    const Result<DatabaseAddress> server = StoreTarget::serverAddress();
-    if (!server)
-        return false;
-    DbSession session(server.value());
-    QSqlQuery query = session.query();
-    return session.isOpen() && session.exec(query, statement);
-}
-
-bool tst_DatabaseCommands::databaseIsEmpty()
-{
-    Result<DatabaseAddress> server = StoreTarget::serverAddress();
-    if (!server)
-        return false;
-    DbSession session(server.value().withDatabaseName(m_database));
-    const Result<bool> empty = Database::isEmptyServerDatabase(session);
-    return empty && empty.value();
-}
-
 void tst_DatabaseCommands::init()
 {
-    if (qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE").isEmpty())
-        QFAIL("no server role with a password: run the tests through scripts/with_postgres.sh");
-    m_database = QStringLiteral("garvex_password_%1").arg(QCoreApplication::applicationPid());
-    QVERIFY(
-        runAsServerOwner(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0")
-                             .arg(m_database, qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE"))));
+    m_database = std::make_unique<PasswordDatabase>(QStringLiteral("garvex_password"));
+    QVERIFY2(m_database->problem().isEmpty(), qPrintable(m_database->problem()));
 }
 
 void tst_DatabaseCommands::cleanup()
 {
-    runAsServerOwner(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+    m_database.reset();
 }
 
 void tst_DatabaseCommands::passwordAskedOnTheTerminal_data()
@@ -143,7 +104,7 @@ void tst_DatabaseCommands::passwordAskedOnTheTerminal_data()
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("questions");
-    const QString right = qEnvironmentVariable("GARVEX_PG_PASSWORD");
+    const QString right = PasswordDatabase::password();
     QTest::newRow("right at once") << QStringList{right} << 0 << 1;
     QTest::newRow("right at the second try") << QStringList{"wrong", right} << 0 << 2;
     QTest::newRow("wrong three times") << QStringList{"wrong1", "wrong2", "wrong3"} << 1 << 3;
@@ -154,7 +115,8 @@ void tst_DatabaseCommands::passwordAskedOnTheTerminal()
     QFETCH(QStringList, answers);
     QFETCH(int, exitCode);
     QFETCH(int, questions);
-    const TerminalRun run = runWithTerminal({QStringLiteral("--init-database"), url()}, answers);
+    const TerminalRun run =
+        runWithTerminal({QStringLiteral("--init-database"), m_database->url()}, answers);
     QCOMPARE(run.questions, questions);
     QCOMPARE(run.exitCode, exitCode);
     // The echo is off: no answer shows on the terminal.
@@ -162,12 +124,12 @@ void tst_DatabaseCommands::passwordAskedOnTheTerminal()
         QVERIFY2(!run.shown.contains(answer), qPrintable(run.shown));
     if (exitCode == 0) {
         QVERIFY2(run.out.contains(QStringLiteral("Created Garvex's tables")), qPrintable(run.out));
-        QVERIFY(!databaseIsEmpty());
+        QVERIFY(!m_database->isEmpty());
     } else {
         QVERIFY2(run.err.contains(QStringLiteral("The server refused that password.")),
                  qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("password")), qPrintable(run.err));
-        QVERIFY(databaseIsEmpty());
+        QVERIFY(m_database->isEmpty());
     }
 }
 
@@ -183,13 +145,13 @@ void tst_DatabaseCommands::withoutATerminalTheRefusalIsReported()
     const QString source = folder.filePath(QStringLiteral("Cartype.mdb"));
     QVERIFY(Database(source).prepare().usable());
     program.start(QStringLiteral(GARVEX_PROGRAM),
-                  {QStringLiteral("--copy-database"), source, url()});
+                  {QStringLiteral("--copy-database"), source, m_database->url()});
     QVERIFY(program.waitForFinished(60000));
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(program.exitCode() != 0, qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("Password for")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("password")), qPrintable(err));
-    QVERIFY(databaseIsEmpty());
+    QVERIFY(m_database->isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_DatabaseCommands)

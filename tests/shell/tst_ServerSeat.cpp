@@ -1,4 +1,4 @@
-#include "StoreTarget.h"
+#include "PasswordDatabase.h"
 #include "TestWorkshop.h"
 
 #include <QAbstractButton>
@@ -21,33 +21,11 @@ private Q_SLOTS:
     void aRefusedPasswordIsReportedAndNothingCreated();
 
 private:
-    DatabaseAddress address() const;
-    bool runAsServerOwner(const QString& statement);
     // A seat: the main window over its own stores on the server, loaded as at start.
     std::unique_ptr<TestWorkshop> seat(const std::optional<QString>& password, bool create);
 
-    QString m_database;
+    std::unique_ptr<PasswordDatabase> m_database;
 };
-
-DatabaseAddress tst_ServerSeat::address() const
-{
-    QString text = qEnvironmentVariable("GARVEX_PG_URL");
-    text.replace(QStringLiteral("postgresql://postgres@/postgres?"),
-                 QStringLiteral("postgresql://%1@/%2?")
-                     .arg(qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE"), m_database));
-    const Result<DatabaseAddress> parsed = DatabaseAddress::parse(text);
-    return parsed ? parsed.value() : DatabaseAddress();
-}
-
-bool tst_ServerSeat::runAsServerOwner(const QString& statement)
-{
-    const Result<DatabaseAddress> server = StoreTarget::serverAddress();
-    if (!server)
-        return false;
-    DbSession session(server.value());
-    QSqlQuery query = session.query();
-    return session.isOpen() && session.exec(query, statement);
-}
 
 std::unique_ptr<TestWorkshop> tst_ServerSeat::seat(const std::optional<QString>& password,
                                                    bool create)
@@ -56,7 +34,7 @@ std::unique_ptr<TestWorkshop> tst_ServerSeat::seat(const std::optional<QString>&
     shop->services.dialogs.setNextText(password);
     if (create)
         shop->services.messages.setNextAnswer(true);
-    shop->stores = std::make_unique<WorkshopStores>(address());
+    shop->stores = std::make_unique<WorkshopStores>(m_database->address());
     shop->window = std::make_unique<MainWindow>(shop->services, *shop->stores);
     shop->window->formLoad();
     return shop;
@@ -64,25 +42,21 @@ std::unique_ptr<TestWorkshop> tst_ServerSeat::seat(const std::optional<QString>&
 
 void tst_ServerSeat::init()
 {
-    if (qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE").isEmpty())
-        QFAIL("no server role with a password: run the tests through scripts/with_postgres.sh");
-    m_database = QStringLiteral("garvex_seat_%1").arg(QCoreApplication::applicationPid());
-    QVERIFY(
-        runAsServerOwner(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0")
-                             .arg(m_database, qEnvironmentVariable("GARVEX_PG_PASSWORD_ROLE"))));
+    m_database = std::make_unique<PasswordDatabase>(QStringLiteral("garvex_seat"));
+    QVERIFY2(m_database->problem().isEmpty(), qPrintable(m_database->problem()));
 }
 
 void tst_ServerSeat::cleanup()
 {
-    runAsServerOwner(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
+    m_database.reset();
 }
 
 void tst_ServerSeat::aJobSavedAtOneSeatIsFoundAtTheOther()
 {
-    const QString password = qEnvironmentVariable("GARVEX_PG_PASSWORD");
+    const QString password = PasswordDatabase::password();
     const std::unique_ptr<TestWorkshop> front = seat(password, true);
     QCOMPARE(front->services.dialogs.textQuestions().size(), 1);
-    QVERIFY(front->services.dialogs.textQuestions().first().contains(m_database));
+    QVERIFY(front->services.dialogs.textQuestions().first().contains(m_database->name()));
     QVERIFY2(
         front->services.messages.questions().last().endsWith(QStringLiteral("Create them now?")),
         qPrintable(front->services.messages.questions().join('|')));
@@ -114,11 +88,7 @@ void tst_ServerSeat::aRefusedPasswordIsReportedAndNothingCreated()
     QCOMPARE(front->services.dialogs.textQuestions().size(), 1);
     const QStringList notices = front->services.messages.notices();
     QVERIFY2(!notices.filter(QStringLiteral("password")).isEmpty(), qPrintable(notices.join('|')));
-    const Result<DatabaseAddress> server = StoreTarget::serverAddress();
-    QVERIFY(server.ok());
-    DbSession owner(server.value().withDatabaseName(m_database));
-    const Result<bool> empty = Database::isEmptyServerDatabase(owner);
-    QVERIFY(empty.ok() && empty.value());
+    QVERIFY(m_database->isEmpty());
 }
 
 QTEST_MAIN(tst_ServerSeat)
