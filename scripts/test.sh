@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
+# The benchmark programs are not run here, but built, so that a change that breaks one shows.
+cmake --build build --parallel "$(nproc)" --target garvex_benchmarks
 scripts/packages.sh poppler-utils cups printer-driver-cups-pdf
 
 as_root=()
