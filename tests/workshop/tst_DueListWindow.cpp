@@ -1,3 +1,4 @@
+#include "StoreTarget.h"
 #include "TestWorkshop.h"
 #include "workshop/DueListModel.h"
 #include "workshop/DueListWindow.h"
@@ -17,12 +18,14 @@ private Q_SLOTS:
     void dueVehiclesSoonestFirst();
     void markedVehicleLeavesTheListUntilANewJob();
     void exportedAsCsvAndPrinted();
+    void listedAndMarkedOnAServerDatabase();
 
 private:
     qint64 storeJob(const QString& licence, const QString& date, const QString& distance,
                     bool oilService, const QString& customer = QStringLiteral("Ann Lee"));
     DueListWindow& open();
     QStringList rows();
+    static QStringList rowsOf(DueListWindow& window);
 
     std::unique_ptr<TestWorkshop> m_shop;
 };
@@ -55,12 +58,16 @@ DueListWindow& tst_DueListWindow::open()
 
 QStringList tst_DueListWindow::rows()
 {
-    auto* window = m_shop->window->findChild<DueListWindow*>(QStringLiteral("DueListWindow"));
+    return rowsOf(*m_shop->window->findChild<DueListWindow*>(QStringLiteral("DueListWindow")));
+}
+
+QStringList tst_DueListWindow::rowsOf(DueListWindow& window)
+{
     QStringList shown;
-    for (int row = 0; row < window->model().rowCount(); ++row) {
+    for (int row = 0; row < window.model().rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < DueListModel::ColumnCount; ++column)
-            cells << window->model().text(row, column);
+            cells << window.model().text(row, column);
         shown << cells.join(QLatin1Char('|'));
     }
     return shown;
@@ -135,6 +142,32 @@ void tst_DueListWindow::exportedAsCsvAndPrinted()
     m_shop->services.dialogs.setNextFileToSave(pdf);
     QVERIFY(window.saveAsPdf());
     QVERIFY(QFile(pdf).size() > 0);
+}
+
+// The same list read from a server database, and a mark kept there.
+void tst_DueListWindow::listedAndMarkedOnAServerDatabase()
+{
+    StoreTarget target(StoreTarget::Kind::Server);
+    QVERIFY2(target.problem().isEmpty(), qPrintable(target.problem()));
+    QVERIFY2(target.create(), qPrintable(target.problem()));
+    WorkshopStores stores(target.address());
+    for (qint64 sequence = 1; sequence <= m_shop->storedCount(); ++sequence) {
+        RecordRow row = m_shop->stored(sequence);
+        row[FieldSlots::Sequence].reset();
+        QVERIFY(stores.records().append(row));
+    }
+
+    DueListWindow window(m_shop->services, stores);
+    window.showDueList();
+    QTRY_VERIFY(!window.isRunning());
+    QCOMPARE(rowsOf(window).size(), 2);
+    QVERIFY2(rowsOf(window).first().startsWith(QStringLiteral("OVER_1|Bo Chan|")),
+             qPrintable(window.statusText()));
+    window.table()->selectRow(1);
+    QVERIFY(window.markContacted());
+    window.showDueList();
+    QTRY_VERIFY(!window.isRunning());
+    QCOMPARE(rowsOf(window).size(), 1);
 }
 
 QTEST_MAIN(tst_DueListWindow)
