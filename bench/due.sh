@@ -3,12 +3,22 @@
 # filled by bench/fill_records.sql and brought to the newest layout like bench/export.sh, and
 # prints the figures; with --picture also saves docs/due-list.png (under Xvfb when there is no
 # display).
-#   bench/due.sh [count] [runs] [--picture]
+# With --server, the same jobs on a PostgreSQL 15 server database instead, as
+# bench/statistics.sh --server does (about five minutes to move a million jobs there).
+#   bench/due.sh [--server] [count] [runs] [--picture]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+server=""
+if [[ ${1:-} == --server ]]; then
+    shift
+    server=yes
+    if [[ -z ${GARVEX_PG_URL:-} ]]; then
+        GARVEX_PG_DURABLE=1 exec scripts/with_postgres.sh "$0" --server "$@"
+    fi
+fi
 scripts/build.sh >/dev/null
 scripts/packages.sh sqlite3
-cmake --build build --target due_bench >/dev/null
+cmake --build build --target due_bench garvex >/dev/null
 
 n=${1:-1000000}
 runs=${2:-3}
@@ -27,9 +37,16 @@ if [[ ! -f $base ]]; then
         sqlite3 "$base.part"
     mv "$base.part" "$base"
 fi
+database=$base
+if [[ -n $server ]]; then
+    psql "$GARVEX_PG_URL" -qc "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench" >/dev/null
+    database=${GARVEX_PG_URL/\/postgres\?//bench?}
+    build/bin/garvex --copy-database "$base" "$database" >/dev/null
+    psql "$database" -qc "VACUUM ANALYZE" >/dev/null
+fi
 export LANG=en_US.UTF-8
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-QT_QPA_PLATFORM=offscreen build/bench/due_bench "$base" "$runs" 2>/dev/null |
+QT_QPA_PLATFORM=offscreen build/bench/due_bench "$database" "$runs" 2>/dev/null |
     awk -F'\t' 'BEGIN { print "| measure | value |"; print "|---|---:|" } { printf "| %s | %s |\n", $1, $2 }'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [[ ${3:-} == --picture ]]; then

@@ -71,10 +71,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: due_bench <database> [runs] | <database> --picture <png>\n");
+        std::fprintf(stderr, "usage: due_bench <database file or URL> [runs] | <database> --picture <png>\n");
         return 2;
     }
-    const QString path = args.at(1);
+    const Result<DatabaseAddress> address = DatabaseAddress::parse(args.at(1));
+    if (!address) {
+        std::fprintf(stderr, "%s\n", qPrintable(address.error()));
+        return 2;
+    }
     const bool picture = args.value(2) == QLatin1String("--picture");
     // The generator writes its dates as MM/dd/yy, the short format of this locale.
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
@@ -82,7 +86,7 @@ int main(int argc, char** argv)
     Services services(folder.path(), folder.filePath(QStringLiteral("garvex.conf")));
     services.setScripted(true);
     services.clock.fixAt(QDateTime(Today, QTime(9, 0)));
-    WorkshopStores stores(path);
+    WorkshopStores stores(address.value());
     DueListWindow window(services, stores);
 
     if (picture) {
@@ -104,7 +108,7 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         const double cpu = threadCpuMs();
-        Result<DueScanResult> due = DueScan::run(DatabaseAddress::file(path), Today, 30);
+        Result<DueScanResult> due = DueScan::run(address.value(), Today, 30);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         const double cpuMs = threadCpuMs() - cpu;
         if (!due) {
@@ -127,7 +131,7 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         const Result<DueScanResult> none =
-            DueScan::run(DatabaseAddress::file(path), Today.addYears(-100), 0);
+            DueScan::run(address.value(), Today.addYears(-100), 0);
         passes.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!none || !none.value().entries.empty())
             return 1;
