@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/packages.sh cmake make ninja-build mold g++ qt6-base-dev qt6-base-dev-tools \
-    libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl-dev librsvg2-bin fonts-liberation \
+    libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libgl-dev librsvg2-bin fonts-liberation \
     fonts-arphic-uming fonts-dejavu-core qt6-charts-dev libqt6opengl6-dev
 
 generator=()

@@ -13,7 +13,7 @@ if [[ -z ${GARVEX_PG_URL:-} ]]; then
 fi
 cd "$(dirname "$0")/.."
 scripts/packages.sh cmake make ninja-build mold g++ qt6-base-dev qt6-base-dev-tools \
-    libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl-dev librsvg2-bin
+    libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libgl-dev librsvg2-bin
 
 sanitizers="-fsanitize=address,undefined"
 generator=()

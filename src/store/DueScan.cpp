@@ -8,7 +8,9 @@
 #include <QSqlError>
 #include <QVariant>
 #include <array>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 
@@ -175,6 +177,114 @@ Status readFile(Pass& pass, const Engine& engine, sqlite3* handle)
     return Status::success();
 }
 
+// The functions of libpq that Qt's PostgreSQL driver loaded, found in it at run time as the
+// SQLite functions above are: none when no such library is loaded (the pass then reads through
+// the driver).
+struct Client {
+    decltype(&PQexecParams) execParams = nullptr;
+    decltype(&PQresultStatus) status = nullptr;
+    decltype(&PQresultErrorMessage) errorMessage = nullptr;
+    decltype(&PQntuples) rows = nullptr;
+    decltype(&PQgetvalue) value = nullptr;
+    decltype(&PQgetlength) length = nullptr;
+    decltype(&PQgetisnull) isNull = nullptr;
+    decltype(&PQclear) clear = nullptr;
+
+    bool complete() const
+    {
+        return execParams && status && errorMessage && rows && value && length && isNull && clear;
+    }
+};
+
+const Client* loadedClient()
+{
+    static const Client client = [] {
+        Client found;
+        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            return found;
+        const auto take = [library](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        };
+        take(found.execParams, "PQexecParams");
+        take(found.status, "PQresultStatus");
+        take(found.errorMessage, "PQresultErrorMessage");
+        take(found.rows, "PQntuples");
+        take(found.value, "PQgetvalue");
+        take(found.length, "PQgetlength");
+        take(found.isNull, "PQgetisnull");
+        take(found.clear, "PQclear");
+        return found;
+    }();
+    return client.complete() ? &client : nullptr;
+}
+
+// The connection's client handle on a server.
+PGconn* connectionOf(DbSession& session)
+{
+    const QVariant handle = session.database().driver()->handle();
+    // The driver names the type by the library's own name of the structure.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
+                              qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// The pass over a server database: slice after slice of jobs in sequence order, each slice
+// taken whole (the bounds as values) and its values read in place as the server sent them.
+Status readServer(Pass& pass, const Client& client, PGconn* connection)
+{
+    const QByteArray statement =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= $1::bigint ORDER BY %3 LIMIT $2::bigint")
+            .arg(pass.select, pass.table, pass.sequence)
+            .toUtf8();
+    DueList& list = pass.list;
+    qint64 from = pass.first;
+    const QByteArray limit = QByteArray::number(SliceSize);
+    while (from <= pass.last) {
+        const QByteArray start = QByteArray::number(from);
+        const char* values[2] = {start.constData(), limit.constData()};
+        const auto clear = [&client](PGresult* result) { client.clear(result); };
+        const std::unique_ptr<PGresult, decltype(clear)> slice(
+            client.execParams(connection, statement.constData(), 2, nullptr, values, nullptr,
+                              nullptr, 0),
+            clear);
+        if (!slice || client.status(slice.get()) != PGRES_TUPLES_OK)
+            return Status::failure(
+                QStringLiteral("the database refused a statement: %1")
+                    .arg(slice ? QString::fromUtf8(client.errorMessage(slice.get())).trimmed()
+                               : QStringLiteral("no answer from the server")));
+        const auto text = [&client, &slice](int row, int column) {
+            return client.isNull(slice.get(), row, column)
+                       ? QByteArrayView()
+                       : QByteArrayView(client.value(slice.get(), row, column),
+                                        client.length(slice.get(), row, column));
+        };
+        const int rows = client.rows(slice.get());
+        for (int row = 0; row < rows; ++row) {
+            DueList::JobText job;
+            job.sequence = std::strtoll(client.value(slice.get(), row, Sequence), nullptr, 10);
+            job.carType = text(row, CarType);
+            job.engine = text(row, EngineType);
+            job.licence = text(row, Licence);
+            job.distance = text(row, Distance);
+            job.recordDate = text(row, RecordDate);
+            job.service = DueList::serviceOf(text(row, FirstService), text(row, SecondService),
+                                             text(row, ThirdService));
+            if (list.add(job))
+                list.setCustomer(text(row, Customer), text(row, Telephone), text(row, Mobile));
+            from = job.sequence + 1;
+        }
+        pass.result.jobs += rows;
+        if (rows < SliceSize)
+            from = pass.last + 1; // nothing after this slice
+        if (!pass.reached(from - 1))
+            return Status::success();
+    }
+    return Status::success();
+}
+
 // The pass through the driver, on a server database (or on a file whose engine is not at hand):
 // slice after slice of jobs in sequence order, each statement taking its bounds as values and
 // each slice read whole before the next.
@@ -267,7 +377,11 @@ Result<DueScanResult> run(const DatabaseAddress& address, QDate today, int days,
     if (any) {
         const Engine* engine = session.isServer() ? nullptr : loadedEngine();
         sqlite3* handle = engine ? handleOf(session) : nullptr;
-        const Status read = handle ? readFile(pass, *engine, handle) : readThroughDriver(pass);
+        const Client* client = session.isServer() ? loadedClient() : nullptr;
+        PGconn* connection = client ? connectionOf(session) : nullptr;
+        const Status read = handle       ? readFile(pass, *engine, handle)
+                            : connection ? readServer(pass, *client, connection)
+                                         : readThroughDriver(pass);
         if (!read)
             return R::failure(read.error());
         if (result.cancelled)
