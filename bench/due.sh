@@ -39,10 +39,7 @@ if [[ ! -f $base ]]; then
 fi
 database=$base
 if [[ -n $server ]]; then
-    psql "$GARVEX_PG_URL" -qc "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench" >/dev/null
-    database=${GARVEX_PG_URL/\/postgres\?//bench?}
-    build/bin/garvex --copy-database "$base" "$database" >/dev/null
-    psql "$database" -qc "VACUUM ANALYZE" >/dev/null
+    database=$(bench/copy_to_server.sh "$base")
 fi
 export LANG=en_US.UTF-8
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -71,7 +71,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: due_bench <database file or URL> [runs] | <database> --picture <png>\n");
+        std::fprintf(
+            stderr,
+            "usage: due_bench <database file or URL> [runs] | <database> --picture <png>\n");
         return 2;
     }
     const Result<DatabaseAddress> address = DatabaseAddress::parse(args.at(1));
@@ -130,8 +132,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
-        const Result<DueScanResult> none =
-            DueScan::run(address.value(), Today.addYears(-100), 0);
+        const Result<DueScanResult> none = DueScan::run(address.value(), Today.addYears(-100), 0);
         passes.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!none || !none.value().entries.empty())
             return 1;

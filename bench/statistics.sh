@@ -34,10 +34,7 @@ if [[ ! -f $base ]]; then
 fi
 database=$base
 if [[ -n $server ]]; then
-    psql "$GARVEX_PG_URL" -qc "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench" >/dev/null
-    database=${GARVEX_PG_URL/\/postgres\?//bench?}
-    build/bin/garvex --copy-database "$base" "$database" >/dev/null
-    psql "$database" -qc "VACUUM ANALYZE" >/dev/null
+    database=$(bench/copy_to_server.sh "$base")
 fi
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 QT_QPA_PLATFORM=offscreen build/bench/statistics_bench "$database" "$runs" "$year" 2>/dev/null |

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <initializer_list>
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
@@ -60,6 +61,38 @@ struct Pass {
     }
 };
 
+// A library one of Qt's drivers loaded, by its file name: nothing when none is loaded. The
+// functions are taken from it by name, so that the program links no copy of its own.
+class LoadedLibrary {
+public:
+    explicit LoadedLibrary(const char* file)
+        : m_library(dlopen(file, RTLD_NOW | RTLD_NOLOAD))
+    {}
+    explicit operator bool() const { return m_library != nullptr; }
+    template <typename Function>
+    void take(Function& function, const char* name) const
+    {
+        function = reinterpret_cast<Function>(dlsym(m_library, name));
+    }
+
+private:
+    void* m_library;
+};
+
+// The handle of the connection's driver, when the driver names its type as one of the names.
+template <typename Handle>
+Handle* driverHandle(DbSession& session, std::initializer_list<const char*> typeNames)
+{
+    const QVariant handle = session.database().driver()->handle();
+    if (!handle.isValid())
+        return nullptr;
+    for (const char* name : typeNames) {
+        if (qstrcmp(handle.typeName(), name) == 0)
+            return *static_cast<Handle* const*>(handle.constData());
+    }
+    return nullptr;
+}
+
 // The functions of the SQLite library that Qt's driver loaded (on Debian the system's library),
 // found in it at run time: the program itself does not link a library of its own, so both work
 // on one copy of the engine. None when no such library is loaded (a driver with an engine built
@@ -87,23 +120,19 @@ const Engine* loadedEngine()
 {
     static const Engine engine = [] {
         Engine found;
-        void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        const LoadedLibrary library("libsqlite3.so.0");
         if (!library)
             return found;
-        const auto take = [library](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        };
-        take(found.prepare, "sqlite3_prepare_v2");
-        take(found.bindInt64, "sqlite3_bind_int64");
-        take(found.step, "sqlite3_step");
-        take(found.reset, "sqlite3_reset");
-        take(found.finalize, "sqlite3_finalize");
-        take(found.columnInt64, "sqlite3_column_int64");
-        take(found.columnText, "sqlite3_column_text");
-        take(found.columnBytes, "sqlite3_column_bytes");
-        take(found.errcode, "sqlite3_errcode");
-        take(found.errmsg, "sqlite3_errmsg");
+        library.take(found.prepare, "sqlite3_prepare_v2");
+        library.take(found.bindInt64, "sqlite3_bind_int64");
+        library.take(found.step, "sqlite3_step");
+        library.take(found.reset, "sqlite3_reset");
+        library.take(found.finalize, "sqlite3_finalize");
+        library.take(found.columnInt64, "sqlite3_column_int64");
+        library.take(found.columnText, "sqlite3_column_text");
+        library.take(found.columnBytes, "sqlite3_column_bytes");
+        library.take(found.errcode, "sqlite3_errcode");
+        library.take(found.errmsg, "sqlite3_errmsg");
         return found;
     }();
     return engine.complete() ? &engine : nullptr;
@@ -112,10 +141,7 @@ const Engine* loadedEngine()
 // The connection's engine handle.
 sqlite3* handleOf(DbSession& session)
 {
-    const QVariant handle = session.database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
+    return driverHandle<sqlite3>(session, {"sqlite3*"});
 }
 
 QString engineFailure(const Engine& engine, sqlite3* handle)
@@ -200,21 +226,17 @@ const Client* loadedClient()
 {
     static const Client client = [] {
         Client found;
-        void* library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        const LoadedLibrary library("libpq.so.5");
         if (!library)
             return found;
-        const auto take = [library](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        };
-        take(found.execParams, "PQexecParams");
-        take(found.status, "PQresultStatus");
-        take(found.errorMessage, "PQresultErrorMessage");
-        take(found.rows, "PQntuples");
-        take(found.value, "PQgetvalue");
-        take(found.length, "PQgetlength");
-        take(found.isNull, "PQgetisnull");
-        take(found.clear, "PQclear");
+        library.take(found.execParams, "PQexecParams");
+        library.take(found.status, "PQresultStatus");
+        library.take(found.errorMessage, "PQresultErrorMessage");
+        library.take(found.rows, "PQntuples");
+        library.take(found.value, "PQgetvalue");
+        library.take(found.length, "PQgetlength");
+        library.take(found.isNull, "PQgetisnull");
+        library.take(found.clear, "PQclear");
         return found;
     }();
     return client.complete() ? &client : nullptr;
@@ -223,12 +245,8 @@ const Client* loadedClient()
 // The connection's client handle on a server.
 PGconn* connectionOf(DbSession& session)
 {
-    const QVariant handle = session.database().driver()->handle();
     // The driver names the type by the library's own name of the structure.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
-                              qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
+    return driverHandle<PGconn>(session, {"PGconn*", "pg_conn*"});
 }
 
 // The pass over a server database: slice after slice of jobs in sequence order, each slice

@@ -128,8 +128,8 @@ void tst_StoreSuite::aReadingConnectionWritesNothing()
     DbSession reader(m_target->address(), DbSession::Access::ReadOnly);
     QVERIFY2(reader.isOpen(), qPrintable(reader.error()));
     QSqlQuery remove = reader.query();
-    QVERIFY(!reader.exec(remove, QStringLiteral("DELETE FROM %1")
-                                     .arg(reader.quotedTable(RecordStore::TableName))));
+    QVERIFY(!reader.exec(
+        remove, QStringLiteral("DELETE FROM %1").arg(reader.quotedTable(RecordStore::TableName))));
     QVERIFY(m_records->fetch(kept).value().has_value());
 }
 
