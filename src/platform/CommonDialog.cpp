@@ -1,5 +1,7 @@
 #include "CommonDialog.h"
 
+#include "TextQuestion.h"
+
 #include <QBoxLayout>
 #include <QColorDialog>
 #include <QDialog>
@@ -7,7 +9,6 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -90,12 +91,10 @@ std::optional<QString> CommonDialog::askText(const QString& title, const QString
     m_textQuestions.append(label);
     if (m_scripted)
         return takeScripted<std::optional<QString>>(m_texts, std::nullopt);
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &accepted);
-    if (!accepted)
+    TextQuestion question(title, label, QLineEdit::Normal, initial, parent);
+    if (question.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return question.answer();
 }
 
 std::optional<QString> CommonDialog::askPassword(const QString& title, const QString& label,
@@ -104,12 +103,10 @@ std::optional<QString> CommonDialog::askPassword(const QString& title, const QSt
     m_textQuestions.append(label);
     if (m_scripted)
         return takeScripted<std::optional<QString>>(m_texts, std::nullopt);
-    bool accepted = false;
-    const QString text =
-        QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &accepted);
-    if (!accepted)
+    TextQuestion question(title, label, QLineEdit::Password, QString(), parent);
+    if (question.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return question.answer();
 }
 
 std::optional<QString> CommonDialog::chooseFolder(const QString& title, const QString& folder,

@@ -2,7 +2,9 @@
 #include "ProgramOptions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using Action = ProgramOptions::Action;
@@ -14,6 +16,7 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void helpListsOnlyTheProgramsOwnOptions();
+    void manualPageNamesTheOptionsOfHelp();
     void helpAndVersionAnswerWithoutADisplay_data();
     void helpAndVersionAnswerWithoutADisplay();
 };
@@ -99,6 +102,44 @@ void tst_ProgramOptions::helpListsOnlyTheProgramsOwnOptions()
         QVERIFY2(help.contains(QLatin1String(own)), own);
     for (const char* qt : {"platform", "style", "reverse"})
         QVERIFY2(!help.contains(QLatin1String(qt)), qt);
+}
+
+void tst_ProgramOptions::manualPageNamesTheOptionsOfHelp()
+{
+    // The options of --help: the names at the start of each line of its option list.
+    const QString help = ProgramOptions::parse({QStringLiteral("garvex"), "--help"}).text;
+    QStringList helped;
+    const QRegularExpression optionName(QStringLiteral("(?:^|[ ,])(--?[a-z][a-z-]*)"));
+    const QString optionList =
+        help.section(QStringLiteral("Options:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    for (const QString& line : optionList.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("  -")))
+            continue; // the continued description of the option above
+        const QString names = line.trimmed().section(QStringLiteral("  "), 0, 0);
+        for (const QRegularExpressionMatch& match : optionName.globalMatch(names))
+            helped << match.captured(1);
+    }
+
+    // The options of the manual page: the first line of each entry under OPTIONS, in roff.
+    QFile page(QStringLiteral(GARVEX_MANUAL_PAGE));
+    QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString roff = QString::fromUtf8(page.readAll());
+    const QString options =
+        roff.section(QStringLiteral(".SH OPTIONS\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QStringList documented;
+    const QStringList lines = options.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i) != QLatin1String(".TP"))
+            continue;
+        QString entry = lines.at(i + 1).section(QLatin1Char(' '), 1);
+        entry.remove(QLatin1Char('\\')).remove(QLatin1Char('"'));
+        for (const QRegularExpressionMatch& match : optionName.globalMatch(entry))
+            documented << match.captured(1);
+    }
+    helped.sort();
+    documented.sort();
+    QVERIFY(helped.contains(QLatin1String("--copy-database")));
+    QCOMPARE(documented, helped);
 }
 
 void tst_ProgramOptions::helpAndVersionAnswerWithoutADisplay_data()

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <algorithm>
 
 // Prints through a real print queue of the system's print service. The test command sets up a
 // CUPS queue that writes PDF files and names it in GARVEX_CUPS_QUEUE; without it the test is
@@ -18,6 +18,33 @@ private Q_SLOTS:
 };
 
 namespace {
+// The numbers of the print service's jobs for a queue: those done ("completed") or all of them.
+QList<int> jobsOf(const QString& queue, const QString& which)
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"),
+                 {QStringLiteral("-W"), which, QStringLiteral("-o"), queue});
+    if (!lpstat.waitForFinished(30000) || lpstat.exitCode() != 0)
+        return {};
+    // Each line begins with "<queue>-<job number>".
+    QList<int> numbers;
+    const QString prefix = queue + QLatin1Char('-');
+    const QStringList lines = QString::fromUtf8(lpstat.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QString first = line.section(QLatin1Char(' '), 0, 0);
+        if (first.startsWith(prefix))
+            numbers << first.mid(prefix.size()).toInt();
+    }
+    return numbers;
+}
+
+int newestJob(const QString& queue)
+{
+    const QList<int> jobs = jobsOf(queue, QStringLiteral("all"));
+    return jobs.isEmpty() ? 0 : *std::max_element(jobs.begin(), jobs.end());
+}
+
 QString newestPdfSince(const QString& folder, const QDateTime& since)
 {
     QString newest;
@@ -56,22 +83,24 @@ void tst_CupsPrinting::reportReachesTheQueue()
                              "3.Oil filter>>1x45=$45"};
     shop.control<QListWidget>("List2")->addItems(report);
     shop.control<QAbstractButton>("OptionPrint")->click();
+    const int jobBefore = newestJob(queue);
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     shop.control<QAbstractButton>("CmdFont5")->click();
     QVERIFY2(shop.services.messages.notices().isEmpty(),
              qPrintable(shop.services.messages.notices().join(" / ")));
 
-    QString written;
-    QElapsedTimer waited;
-    waited.start();
-    while (written.isEmpty() && waited.elapsed() < 60000) {
-        QTest::qWait(250);
-        written = newestPdfSince(output, started);
-    }
+    // The queue's PDF is whole only when the print service calls the job completed: its
+    // back end writes the file while the job is still processing.
+    QTRY_VERIFY_WITH_TIMEOUT(newestJob(queue) > jobBefore, 30000);
+    const int job = newestJob(queue);
+    QTRY_VERIFY_WITH_TIMEOUT(jobsOf(queue, QStringLiteral("completed")).contains(job), 60000);
+    const QString written = newestPdfSince(output, started);
     QVERIFY2(!written.isEmpty(), qPrintable("no PDF appeared in " + output));
     QProcess text;
     text.start("pdftotext", {"-layout", written, "-"});
-    text.waitForFinished(30000);
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY2(text.exitStatus() == QProcess::NormalExit && text.exitCode() == 0,
+             qPrintable(QString::fromUtf8(text.readAllStandardError())));
     // The print path may set "fi" as one glyph; compatibility normalisation reads it as letters.
     const QString printed =
         QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
@@ -82,19 +111,6 @@ void tst_CupsPrinting::reportReachesTheQueue()
     for (const QString& line : report)
         QVERIFY2(printed.contains(line), qPrintable(line));
 }
-
-namespace {
-// The jobs the print service has taken for a queue, done or not.
-int jobsOf(const QString& queue)
-{
-    QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"),
-                 {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue});
-    lpstat.waitForFinished(30000);
-    const QString listed = QString::fromUtf8(lpstat.readAllStandardOutput());
-    return int(listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
-}
-} // namespace
 
 void tst_CupsPrinting::actionPrintsOnTheQueueChosenInTheDialog()
 {
@@ -108,8 +124,8 @@ void tst_CupsPrinting::actionPrintsOnTheQueueChosenInTheDialog()
     shop.loadWindow();
     shop.control<QListWidget>("List2")->addItems({"=========FILE_START..<Com_NUM>:F0043"});
     shop.control<QAbstractButton>("OptionPrint")->click();
-    const int firstBefore = jobsOf(first);
-    const int secondBefore = jobsOf(second);
+    const qsizetype firstBefore = jobsOf(first, QStringLiteral("all")).size();
+    const qsizetype secondBefore = jobsOf(second, QStringLiteral("all")).size();
 
     // Print_Status picks a printer first; the operator chooses the second queue in the dialog.
     shop.services.dialogs.setNextPrinterSetup(PrinterChoice{second, 1, {}});
@@ -118,8 +134,9 @@ void tst_CupsPrinting::actionPrintsOnTheQueueChosenInTheDialog()
     shop.control<QAbstractButton>("CmdFont5")->click();
     QVERIFY2(shop.services.messages.notices().isEmpty(),
              qPrintable(shop.services.messages.notices().join(" / ")));
-    QTRY_COMPARE_WITH_TIMEOUT(jobsOf(second), secondBefore + 1, 30000);
-    QCOMPARE(jobsOf(first), firstBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(jobsOf(second, QStringLiteral("all")).size(), secondBefore + 1,
+                              30000);
+    QCOMPARE(jobsOf(first, QStringLiteral("all")).size(), firstBefore);
 }
 
 QTEST_MAIN(tst_CupsPrinting)

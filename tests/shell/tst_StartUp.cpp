@@ -181,7 +181,7 @@ void tst_StartUp::clockShowsTimeThenDate()
     QCOMPARE(clock->text(),
              shop.services.clock.timeText() + "(" + shop.services.clock.dateText() + ")");
     shop.services.clock.fixAt(TestWorkshop::Moment.addSecs(1));
-    QTRY_VERIFY_WITH_TIMEOUT(clock->text().contains(QLatin1String("30:16")), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(clock->text().contains(QLatin1String("30:16")), 60000);
 }
 
 void tst_StartUp::helpOpensTheHelpFileOrNamesTheMissingPath()

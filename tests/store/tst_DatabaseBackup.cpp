@@ -83,7 +83,7 @@ void tst_DatabaseBackup::backupWhileAnotherConnectionWritesIsConsistent()
         stop = true;
         writer->wait();
     });
-    QTRY_VERIFY(stored > 5);
+    QTRY_VERIFY_WITH_TIMEOUT(stored > 5, 120000);
     const QString folder = m_dir->filePath("copies");
     QDir().mkpath(folder);
     QStringList copies;

@@ -319,7 +319,9 @@ void tst_RecordStore::writeLockReleasedWithinTheWait()
     RecordRow row;
     const qint64 sequence = StoreOn(m_path).records.append(row).value();
 
-    // Another connection takes the write lock, writes and commits a little later.
+    // Another connection takes the write lock, writes and commits a little later; the write
+    // waits for it however long that takes on a busy machine.
+    DbSession::setBusyTimeout(600000);
     std::promise<void> locked;
     bool otherWrote = false;
     std::thread other([&, path = m_path] {

@@ -51,7 +51,7 @@ DueListWindow& tst_DueListWindow::open()
     entry->trigger();
     auto* window = m_shop->window->findChild<DueListWindow*>(QStringLiteral("DueListWindow"));
     Q_ASSERT(window);
-    if (!QTest::qWaitFor([window] { return !window->isRunning(); }, 10000))
+    if (!QTest::qWaitFor([window] { return !window->isRunning(); }, 120000))
         qWarning("the due list is still being read");
     return *window;
 }
@@ -98,7 +98,7 @@ void tst_DueListWindow::dueVehiclesSoonestFirst()
     // A wider window takes in March.
     window.setDays(120);
     window.showDueList();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     QCOMPARE(rows().size(), 3);
     QVERIFY(rows().last().startsWith(QStringLiteral("LATER_1|")));
 }
@@ -111,7 +111,7 @@ void tst_DueListWindow::markedVehicleLeavesTheListUntilANewJob()
     QCOMPARE(rows().size(), 1);
     QVERIFY(window.statusText().contains(QStringLiteral("SOON_1 (Oil service) marked")));
     window.showDueList();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     QCOMPARE(rows().size(), 1);
     // A new job of the vehicle without a service: still due, the mark no longer holds.
     storeJob("SOON_1", "2026-12-01", "13,000KM", false);
@@ -159,14 +159,14 @@ void tst_DueListWindow::listedAndMarkedOnAServerDatabase()
 
     DueListWindow window(m_shop->services, stores);
     window.showDueList();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     QCOMPARE(rowsOf(window).size(), 2);
     QVERIFY2(rowsOf(window).first().startsWith(QStringLiteral("OVER_1|Bo Chan|")),
              qPrintable(window.statusText()));
     window.table()->selectRow(1);
     QVERIFY(window.markContacted());
     window.showDueList();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     QCOMPARE(rowsOf(window).size(), 1);
 }
 

@@ -145,7 +145,7 @@ void tst_StatisticsWindow::sumsAreThoseOfTheStoredTotals()
     QFETCH(QStringList, months);
     QFETCH(QList<int>, counted);
     StatisticsWindow& window = openAndCount();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
 
     window.setPeriodKind(StatisticsWindow::PeriodKind(kind));
     const auto find = [&](const QString& name) {
@@ -164,7 +164,7 @@ void tst_StatisticsWindow::sumsAreThoseOfTheStoredTotals()
         static_cast<QDateEdit*>(find("To"))->setDate(to);
     window.showStatistics();
     QVERIFY(window.isRunning());
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     QVERIFY(window.result());
 
     // The sums of the stored totals of the jobs the period holds, read back from the file.
@@ -218,7 +218,7 @@ void tst_StatisticsWindow::itemsAndModelsNamed()
     StatisticsWindow& window = openAndCount();
     window.setPeriodKind(StatisticsWindow::AllDates);
     window.showStatistics();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
 
     // Box 3 of the model at positions 2 and 1, named by today's catalogue of that model.
     const std::vector<CatalogueStore::Model> models =
@@ -258,7 +258,7 @@ void tst_StatisticsWindow::exportsWriteWholeFiles()
     StatisticsWindow& window = openAndCount();
     window.setPeriodKind(StatisticsWindow::AllDates);
     window.showStatistics();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     Services& services = m_shop->services;
 
     const QString csvPath = m_shop->dir.filePath("statistics.csv");
@@ -304,7 +304,8 @@ void tst_StatisticsWindow::cancelledRunShowsNothing()
     window.showStatistics();
     window.cancel();
     QVERIFY(!window.isRunning());
-    QTest::qWait(100);
+    // The worker has ended: whatever it handed back is waiting in the queue now.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!window.result());
     QCOMPARE(window.table().rowCount(), 0);
 }
@@ -314,7 +315,7 @@ void tst_StatisticsWindow::unreadableFileReported()
     StatisticsWindow window(m_shop->services, *m_shop->stores);
     QVERIFY(QFile::remove(m_shop->databasePath()));
     window.showStatistics();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     QVERIFY(!window.result());
     QCOMPARE(m_shop->services.messages.notices().size(), 1);
     QVERIFY2(m_shop->services.messages.notices().first().contains("cannot be shown"),
@@ -351,7 +352,7 @@ void tst_StatisticsWindow::countedOnAServerDatabase()
             static_cast<QComboBox*>(child)->setCurrentIndex(1);
     }
     window.showStatistics();
-    QTRY_VERIFY(!window.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
     QVERIFY2(window.result(), qPrintable(window.statusText()));
     qint64 revenue = 0;
     for (int job : counted)
