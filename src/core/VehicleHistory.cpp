@@ -54,9 +54,10 @@ std::vector<HistoryVisit> visits(const std::vector<StoredJob>& jobs, const ItemN
     for (const StoredJob& job : jobs)
         result.push_back(visitOf(job, itemName));
     orderNewestFirst(result);
-    // Oldest to newest, each distance against the last one known before it; a visit whose date
-    // cannot be read has no place in that order.
-    countDriven(result);
+    // Oldest to newest, each distance against the last one known before it of the same vehicle
+    // (a customer's jobs may be of several); a visit whose date cannot be read has no place in
+    // that order.
+    countDriven(result, [](const HistoryVisit& visit) { return visit.licence; });
     return result;
 }
 

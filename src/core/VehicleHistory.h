@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -62,19 +63,28 @@ void orderNewestFirst(std::vector<Visit>& visits)
 }
 
 // Gives each visit (ordered newest first) with a readable distance and date the kilometres
-// driven since the nearest older such visit; negative where the distance went down (a replaced
+// driven since the nearest older such visit of the same vehicle (as vehicleOf names it: all
+// visits are of one vehicle without it); negative where the distance went down (a replaced
 // clock or a typing error).
-template <typename Visit>
-void countDriven(std::vector<Visit>& visits)
+template <typename Visit, typename VehicleOf>
+void countDriven(std::vector<Visit>& visits, const VehicleOf& vehicleOf)
 {
-    std::optional<qint64> before;
+    std::map<QString, qint64> before; // each vehicle's last known distance
     for (auto visit = visits.rbegin(); visit != visits.rend(); ++visit) {
         if (!visit->km || !visit->day)
             continue;
-        if (before)
-            visit->drivenSince = *visit->km - *before;
-        before = visit->km;
+        const auto [last, first] = before.try_emplace(vehicleOf(*visit), *visit->km);
+        if (!first) {
+            visit->drivenSince = *visit->km - last->second;
+            last->second = *visit->km;
+        }
     }
+}
+
+template <typename Visit>
+void countDriven(std::vector<Visit>& visits)
+{
+    countDriven(visits, [](const Visit&) { return QString(); });
 }
 
 // The newest of stored jobs (by record date, then sequence number, as the history orders them);

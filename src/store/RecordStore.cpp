@@ -639,6 +639,75 @@ Result<std::vector<RecordRow>> RecordStore::jobsOfCustomer(const QString& custom
                      {FieldSlots::Telephone, FieldSlots::CustomerName}, {telephone, customerName});
 }
 
+namespace {
+// A LIKE pattern that finds the text anywhere, its own "%" and "_" taken as they are ("!" is the
+// escape character of the statements that use it).
+QString containing(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+} // namespace
+
+Result<std::vector<CustomerMatch>> RecordStore::customersNamed(const QString& part, int limit) const
+{
+    using R = Result<std::vector<CustomerMatch>>;
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const QStringList& column = opened.value().columns;
+    // Both engines compare lower case with lower case: LIKE ignores case on the file but not
+    // on a server.
+    const PreparedQuery query = session.prepared(QStringLiteral("records: customers named"), [&] {
+        return QStringLiteral("SELECT %1, %2, count(*) FROM %3 WHERE lower(%1) LIKE ? ESCAPE '!' "
+                              "GROUP BY %1, %2 ORDER BY %1, %2 LIMIT ?")
+            .arg(column.at(FieldSlots::CustomerName), column.at(FieldSlots::Telephone),
+                 session.quotedTable(TableName));
+    });
+    if (!query)
+        return R::failure(session.error());
+    query->bindValue(0, containing(part.trimmed().toLower()));
+    query->bindValue(1, limit);
+    if (!session.exec(*query))
+        return R::failure(session.error());
+    std::vector<CustomerMatch> found;
+    while (query->next())
+        found.push_back(
+            {query->value(0).toString(), query->value(1).toString(), query->value(2).toLongLong()});
+    return R::success(std::move(found));
+}
+
+Result<QStringList> RecordStore::licencesLike(const QString& part, int limit) const
+{
+    using R = Result<QStringList>;
+    const Result<Opened> opened = openForReading();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const QStringList& column = opened.value().columns;
+    const PreparedQuery query = session.prepared(QStringLiteral("records: licences like"), [&] {
+        return QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE replace(upper(%1), '_', '') LIKE ? "
+                              "ESCAPE '!' ORDER BY %1 LIMIT ?")
+            .arg(column.at(FieldSlots::Licence), session.quotedTable(TableName));
+    });
+    if (!query)
+        return R::failure(session.error());
+    query->bindValue(0, containing(part.trimmed().toUpper().remove(QLatin1Char('_'))));
+    query->bindValue(1, limit);
+    if (!session.exec(*query))
+        return R::failure(session.error());
+    QStringList found;
+    while (query->next())
+        found << query->value(0).toString();
+    return R::success(found);
+}
+
 Result<qint64> RecordStore::forEachJob(const std::function<bool(const RecordRow& job)>& visit) const
 {
     using R = Result<qint64>;

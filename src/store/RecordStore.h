@@ -35,6 +35,14 @@ struct SameRecord {
     QString recordDate;
 };
 
+// A customer as the stored jobs name them: name and telephone exactly as stored (Null as empty
+// text), and how many jobs carry them.
+struct CustomerMatch {
+    QString name;
+    QString telephone;
+    qint64 jobs = 0;
+};
+
 // The record table "CustomData": column 0 is the sequence number the database assigns, columns
 // 1 to 50 the record's text slots. Columns are addressed by ordinal; their names are read from
 // the table itself (once per connection). Every call works on the database's one connection.
@@ -109,6 +117,12 @@ public:
     // Every stored job of a customer: name and telephone exactly as stored, in table order.
     Result<std::vector<RecordRow>> jobsOfCustomer(const QString& customerName,
                                                   const QString& telephone) const;
+    // The customers whose name holds the text given, in any case of its letters, by name and
+    // telephone; at most limit of them.
+    Result<std::vector<CustomerMatch>> customersNamed(const QString& part, int limit) const;
+    // The stored licences that hold the text given, with "_" and the case of letters not
+    // counted ("lut5637" holds "LUT_5637"), in order; at most limit of them.
+    Result<QStringList> licencesLike(const QString& part, int limit) const;
     // Hands every stored job to the visitor in table order, one at a time, without holding them
     // all in memory; the visitor returns false to stop, and reads nothing of the database
     // meanwhile. The number of jobs handed over.

@@ -5,6 +5,7 @@
 #include "core/ItemGrid.h"
 #include "core/ModelRange.h"
 #include "core/ServiceDue.h"
+#include "core/VehicleForms.h"
 #include "platform/Services.h"
 #include "store/CatalogueStore.h"
 #include "workshop/JobExport.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -24,6 +26,9 @@
 #include <QTextDocument>
 
 namespace {
+// How many licences or customers are offered to choose from at the most.
+constexpr int MostMatches = 200;
+
 QLineEdit* field(const QString& accessibleName, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -89,11 +94,19 @@ HistoryWindow::HistoryWindow(Services& services, RecordStore& records, Catalogue
     m_due->setObjectName(QStringLiteral("labelDue"));
     m_due->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_due);
+    m_matches = new QListWidget(this);
+    m_matches->setObjectName(QStringLiteral("listMatches"));
+    m_matches->setAccessibleName(QStringLiteral("Matches"));
+    m_matches->setMaximumHeight(160);
+    m_matches->hide();
+    layout->addWidget(m_matches);
+    connect(m_matches, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { chooseMatch(m_matches->row(item)); });
 
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time"),
-                                        QStringLiteral("File number"), QStringLiteral("Distance"),
-                                        QStringLiteral("Driven since"), QStringLiteral("Service"),
-                                        QStringLiteral("Items"), QStringLiteral("Total")});
+    m_model->setHorizontalHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("File number"),
+         QStringLiteral("Vehicle"), QStringLiteral("Distance"), QStringLiteral("Driven since"),
+         QStringLiteral("Service"), QStringLiteral("Items"), QStringLiteral("Total")});
     m_view = new QTableView(this);
     m_view->setModel(m_model);
     m_view->setAccessibleName(QStringLiteral("Visits"));
@@ -132,14 +145,129 @@ HistoryWindow::HistoryWindow(Services& services, RecordStore& records, Catalogue
 bool HistoryWindow::showAsked()
 {
     if (m_byVehicle->isChecked())
-        return showVehicle(m_licence->text());
-    return showCustomer(m_customer->text(), m_telephone->text());
+        return findVehicle(m_licence->text());
+    return findCustomer(m_customer->text(), m_telephone->text());
+}
+
+bool HistoryWindow::findVehicle(const QString& typed)
+{
+    // The licence as the main window stores it had it been typed in capitals: "lut5637" and
+    // "LUT_5637" both ask for LUT_5637.
+    const QString formed = VehicleForms::formLicence(typed.trimmed().toUpper());
+    const Result<std::vector<RecordRow>> rows = m_records.jobsOfLicence(formed);
+    if (!rows || !rows.value().empty() || typed.trimmed().isEmpty())
+        return showVehicle(formed);
+    const Result<QStringList> like = m_records.licencesLike(typed, MostMatches);
+    if (!like || like.value().isEmpty())
+        return showVehicle(formed);
+    if (like.value().size() == 1)
+        return showVehicle(like.value().constFirst());
+    std::vector<std::function<bool()>> choices;
+    for (const QString& licence : like.value())
+        choices.emplace_back([this, licence] { return showVehicle(licence); });
+    clearShown();
+    offer(QStringLiteral("No vehicle has the licence %1; %2 licences hold \"%3\". Choose one:")
+              .arg(formed)
+              .arg(like.value().size())
+              .arg(typed.trimmed()),
+          like.value(), std::move(choices));
+    return true;
+}
+
+bool HistoryWindow::findCustomer(const QString& name, const QString& telephone)
+{
+    const QString wantedName = name.trimmed();
+    const QString wantedTelephone = telephone.trimmed();
+    if (!wantedName.isEmpty() && !wantedTelephone.isEmpty()) {
+        const Result<std::vector<RecordRow>> rows =
+            m_records.jobsOfCustomer(wantedName, wantedTelephone);
+        if (!rows || !rows.value().empty())
+            return showCustomer(wantedName, wantedTelephone);
+    }
+    const Result<std::vector<CustomerMatch>> found =
+        m_records.customersNamed(wantedName, MostMatches);
+    if (!found)
+        return showCustomer(wantedName, wantedTelephone);
+    // A telephone typed narrows the customers of that name to those whose number holds it.
+    std::vector<CustomerMatch> matching;
+    for (const CustomerMatch& customer : found.value()) {
+        if (customer.telephone.contains(wantedTelephone))
+            matching.push_back(customer);
+    }
+    if (matching.empty())
+        return showCustomer(wantedName, wantedTelephone);
+    if (matching.size() == 1)
+        return showCustomer(matching.front().name, matching.front().telephone);
+    QStringList entries;
+    std::vector<std::function<bool()>> choices;
+    for (const CustomerMatch& customer : matching) {
+        entries << QStringLiteral("%1, telephone %2 (%3)")
+                       .arg(customer.name,
+                            customer.telephone.isEmpty() ? QStringLiteral("none")
+                                                         : customer.telephone,
+                            customer.jobs == 1 ? QStringLiteral("1 job")
+                                               : QStringLiteral("%1 jobs").arg(customer.jobs));
+        choices.emplace_back(
+            [this, customer] { return showCustomer(customer.name, customer.telephone); });
+    }
+    clearShown();
+    offer(QStringLiteral("%1 customers match \"%2\". Choose one:")
+              .arg(matching.size())
+              .arg(wantedTelephone.isEmpty()
+                       ? wantedName
+                       : QStringLiteral("%1\", telephone \"%2").arg(wantedName, wantedTelephone)),
+          entries, std::move(choices));
+    return true;
+}
+
+void HistoryWindow::offer(const QString& heading, const QStringList& entries,
+                          std::vector<std::function<bool()>> choices)
+{
+    m_matches->clear();
+    m_matches->addItems(entries);
+    m_choices = std::move(choices);
+    m_matches->setVisible(!entries.isEmpty());
+    if (!entries.isEmpty()) {
+        m_heading->setText(heading);
+        m_matches->setCurrentRow(0);
+    }
+}
+
+QStringList HistoryWindow::matches() const
+{
+    QStringList listed;
+    for (int row = 0; row < m_matches->count(); ++row)
+        listed << m_matches->item(row)->text();
+    return listed;
+}
+
+bool HistoryWindow::chooseMatch(int row)
+{
+    if (row < 0 || row >= int(m_choices.size()))
+        return false;
+    // The choice outlives the list it came from.
+    const std::function<bool()> choice = m_choices[std::size_t(row)];
+    return choice();
+}
+
+void HistoryWindow::clearShown()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_visits.clear();
+    m_grids.clear();
+    m_subject.clear();
+    m_dueLines.clear();
+    m_due->clear();
+    m_due->hide();
+    for (QPushButton* button : {m_open, m_print, m_pdf, m_export})
+        button->setEnabled(false);
 }
 
 bool HistoryWindow::showVehicle(const QString& licence)
 {
     m_byVehicle->setChecked(true);
     m_licence->setText(licence);
+    offer(QString(), {}, {});
     return showJobs(m_records.jobsOfLicence(licence), QStringLiteral("Vehicle %1").arg(licence));
 }
 
@@ -148,6 +276,7 @@ bool HistoryWindow::showCustomer(const QString& customerName, const QString& tel
     m_byCustomer->setChecked(true);
     m_customer->setText(customerName);
     m_telephone->setText(telephone);
+    offer(QString(), {}, {});
     return showJobs(m_records.jobsOfCustomer(customerName, telephone),
                     QStringLiteral("Customer %1, telephone %2").arg(customerName, telephone));
 }
@@ -177,18 +306,11 @@ QString HistoryWindow::itemName(const JobRecord& job, int box)
 
 bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const QString& subject)
 {
-    m_model->removeRows(0, m_model->rowCount());
-    m_visits.clear();
-    m_grids.clear();
+    clearShown();
     m_subject = subject;
     if (!rows) {
         m_heading->setText(
             QStringLiteral("%1: the stored jobs cannot be read: %2.").arg(subject, rows.error()));
-        m_dueLines.clear();
-        m_due->clear();
-        m_due->hide();
-        for (QPushButton* button : {m_open, m_print, m_pdf, m_export})
-            button->setEnabled(false);
         return false;
     }
     std::vector<StoredJob> jobs;
@@ -209,9 +331,9 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
         jobs, [this](const JobRecord& job, int box) { return itemName(job, box); });
     for (const HistoryVisit& visit : m_visits) {
         QList<QStandardItem*> cells;
-        for (const QString& text :
-             {visit.date, visit.time, visit.fileNumber, visit.distance, drivenText(visit),
-              visit.service, visit.items.join(QStringLiteral(", ")), visit.total}) {
+        for (const QString& text : {visit.date, visit.time, visit.fileNumber, visit.licence,
+                                    visit.distance, drivenText(visit), visit.service,
+                                    visit.items.join(QStringLiteral(", ")), visit.total}) {
             auto* cell = new QStandardItem(text);
             cell->setData(QVariant::fromValue(visit.sequence), Qt::UserRole);
             cells << cell;
@@ -220,6 +342,8 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
             cells[column]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_model->appendRow(cells);
     }
+    // One vehicle's history names its licence in the heading; a customer's names it per job.
+    m_view->setColumnHidden(Vehicle, m_byVehicle->isChecked());
     m_view->resizeColumnsToContents();
     m_view->horizontalHeader()->setSectionResizeMode(Items, QHeaderView::Stretch);
     m_view->resizeRowsToContents();
@@ -282,20 +406,26 @@ void HistoryWindow::composeDocument(QTextDocument& document) const
         html += QStringLiteral("<p>%1</p>").arg(cell(due));
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "width=\"100%\"><thead><tr>");
-    for (int column = 0; column < ColumnCount; ++column)
-        html +=
-            QStringLiteral("<th>%1</th>").arg(cell(m_model->horizontalHeaderItem(column)->text()));
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (!m_view->isColumnHidden(column))
+            html += QStringLiteral("<th>%1</th>")
+                        .arg(cell(m_model->horizontalHeaderItem(column)->text()));
+    }
     html += QStringLiteral("</tr></thead>");
     for (const HistoryVisit& visit : m_visits) {
         QStringList items;
         for (const QString& item : visit.items)
             items << cell(item);
         html += QStringLiteral("<tr>");
-        for (const QString& text :
-             {cell(visit.date), cell(visit.time), cell(visit.fileNumber), cell(visit.distance),
-              cell(drivenText(visit)), cell(visit.service), items.join(QStringLiteral("<br>")),
-              cell(visit.total)})
-            html += QStringLiteral("<td>%1</td>").arg(text);
+        const QStringList cells{cell(visit.date),       cell(visit.time),
+                                cell(visit.fileNumber), cell(visit.licence),
+                                cell(visit.distance),   cell(drivenText(visit)),
+                                cell(visit.service),    items.join(QStringLiteral("<br>")),
+                                cell(visit.total)};
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (!m_view->isColumnHidden(column))
+                html += QStringLiteral("<td>%1</td>").arg(cells.at(column));
+        }
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

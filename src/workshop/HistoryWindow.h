@@ -12,6 +12,7 @@
 class CatalogueStore;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
@@ -26,7 +27,18 @@ class HistoryWindow : public QWidget {
     Q_OBJECT
 
 public:
-    enum Column { Date, Time, FileNumber, Distance, Driven, Service, Items, Total, ColumnCount };
+    enum Column {
+        Date,
+        Time,
+        FileNumber,
+        Vehicle,
+        Distance,
+        Driven,
+        Service,
+        Items,
+        Total,
+        ColumnCount
+    };
 
     HistoryWindow(Services& services, RecordStore& records, CatalogueStore& catalogue,
                   QWidget* parent = nullptr);
@@ -35,8 +47,14 @@ public:
     // jobs cannot be read.
     bool showVehicle(const QString& licence);
     bool showCustomer(const QString& customerName, const QString& telephone);
-    // Shows again what the fields ask for.
+    // Shows what the fields ask for: the licence in its fixed form, or the customer of that
+    // name and telephone. When no job has exactly that, the licences or customers that hold
+    // the text typed are offered to choose from (one alone is shown at once).
     bool showAsked();
+    // What is offered to choose from, as listed.
+    QStringList matches() const;
+    // Shows the history of the offered entry in that row.
+    bool chooseMatch(int row);
 
     const std::vector<HistoryVisit>& visits() const { return m_visits; }
     QStandardItemModel& model() const { return *m_model; }
@@ -63,6 +81,12 @@ public:
 
 private:
     bool showJobs(const Result<std::vector<RecordRow>>& rows, const QString& subject);
+    bool findVehicle(const QString& typed);
+    bool findCustomer(const QString& name, const QString& telephone);
+    // Lists the entries to choose from under the heading; none hides the list.
+    void offer(const QString& heading, const QStringList& entries,
+               std::vector<std::function<bool()>> choices);
+    void clearShown();
     QString itemName(const JobRecord& job, int box);
     QStringList dueLinesOf(const std::vector<RecordRow>& rows) const;
     bool printTo(const QString& pdfFile);
@@ -79,6 +103,8 @@ private:
     QLineEdit* m_telephone;
     QLabel* m_heading;
     QLabel* m_due;
+    QListWidget* m_matches;
+    std::vector<std::function<bool()>> m_choices;
     QStringList m_dueLines;
     QTableView* m_view;
     QStandardItemModel* m_model;

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTextDocument>
 
 // The history window as the operator uses it beside the main window.
 class tst_HistoryWindow : public QObject {
@@ -24,8 +26,14 @@ private Q_SLOTS:
     void customerHistory();
     void exportedAsCsv();
     void servicesDueAndADistanceGoingDown();
+    void licenceFoundAsTheMainWindowWritesIt_data();
+    void licenceFoundAsTheMainWindowWritesIt();
+    void customerFoundByAPartOfTheName();
+    void aCustomersTwoCarsAreMeasuredApart();
 
 private:
+    // Types into a field of the window and presses "Show", as the operator does.
+    void ask(const QString& field, const QString& text, bool show = true);
     // A job of the small catalogue's model (E32 M60_1) with the oil filter ticked.
     qint64 storeJob(const QString& licence, const QDate& day, const QString& distance,
                     const QString& total, const QString& customer = QStringLiteral("Ann Lee"),
@@ -191,6 +199,114 @@ void tst_HistoryWindow::servicesDueAndADistanceGoingDown()
     // A customer's history has no due lines.
     QVERIFY(m_history->showCustomer(QStringLiteral("Ann Lee"), QStringLiteral("555-0101")));
     QVERIFY(m_history->dueLines().isEmpty());
+}
+
+void tst_HistoryWindow::ask(const QString& field, const QString& text, bool show)
+{
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* candidate : m_history->findChildren<QLineEdit*>()) {
+        if (candidate->accessibleName() == field)
+            edit = candidate;
+    }
+    QVERIFY2(edit, qPrintable(field));
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    if (!show)
+        return;
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : m_history->findChildren<QPushButton*>()) {
+        if (candidate->text() == QLatin1String("&Show"))
+            button = candidate;
+    }
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void tst_HistoryWindow::licenceFoundAsTheMainWindowWritesIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("lower case with its line") << "abc_12345"
+                                              << "ABC_12345" << QStringList();
+    QTest::newRow("without the line") << "ABC12345"
+                                      << "ABC_12345" << QStringList();
+    QTest::newRow("a part of one") << "2345"
+                                   << "ABC_12345" << QStringList();
+    QTest::newRow("a part of two") << "0"
+                                   << "" << QStringList{"ABC_10001", "XYZ_00001"};
+    QTest::newRow("a part with a wildcard of the engine") << "%"
+                                                          << "" << QStringList();
+}
+
+void tst_HistoryWindow::licenceFoundAsTheMainWindowWritesIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, offered);
+    storeJob("ABC_10001", QDate(2026, 5, 1), "1,000KM", "TOTAL:45x1.2=$54");
+    ask(QStringLiteral("Licence"), typed);
+    QCOMPARE(m_history->matches(), offered);
+    if (!shown.isEmpty()) {
+        QCOMPARE(m_history->title(), QStringLiteral("History: Vehicle ") + shown);
+        QCOMPARE(m_history->model().rowCount(), 3);
+        return;
+    }
+    QCOMPARE(m_history->model().rowCount(), 0);
+    if (offered.isEmpty())
+        return;
+    // Choosing an offered licence shows its history.
+    auto* list = m_history->findChild<QListWidget*>(QStringLiteral("listMatches"));
+    QVERIFY(list->isVisible());
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(m_history->title(), QStringLiteral("History: Vehicle XYZ_00001"));
+    QCOMPARE(m_history->model().rowCount(), 1);
+    QVERIFY(!list->isVisible());
+}
+
+void tst_HistoryWindow::customerFoundByAPartOfTheName()
+{
+    storeJob("LEE_00002", QDate(2026, 6, 1), "3,000KM", "TOTAL:45x1.2=$54", "Ann Leeds",
+             "555-0202");
+    // A part of a name that two customers share: both offered, with their telephones.
+    ask(QStringLiteral("Customer name"), QStringLiteral("ann lee"));
+    QCOMPARE(m_history->matches(), (QStringList{"Ann Lee, telephone 555-0101 (3 jobs)",
+                                                "Ann Leeds, telephone 555-0202 (1 job)"}));
+    QCOMPARE(m_history->model().rowCount(), 0);
+    QVERIFY(m_history->chooseMatch(1));
+    QCOMPARE(m_history->title(), QStringLiteral("History: Customer Ann Leeds, telephone 555-0202"));
+    QCOMPARE(m_history->model().rowCount(), 1);
+
+    // A part of the telephone narrows them down to one, shown at once.
+    ask(QStringLiteral("Customer name"), QStringLiteral("ann lee"), false);
+    ask(QStringLiteral("Telephone"), QStringLiteral("0101"));
+    QVERIFY(m_history->matches().isEmpty());
+    QCOMPARE(m_history->title(), QStringLiteral("History: Customer Ann Lee, telephone 555-0101"));
+    QCOMPARE(m_history->model().rowCount(), 3);
+}
+
+void tst_HistoryWindow::aCustomersTwoCarsAreMeasuredApart()
+{
+    // Bo Chan's second car, between two visits of the first.
+    storeJob("XYZ_00001", QDate(2026, 8, 1), "52,000KM", "TOTAL:45x1.2=$54", "Bo Chan", "555-0909");
+    storeJob("NEW_00007", QDate(2026, 6, 1), "1,000KM", "TOTAL:45x1.2=$54", "Bo Chan", "555-0909");
+    QVERIFY(m_history->showCustomer(QStringLiteral("Bo Chan"), QStringLiteral("555-0909")));
+    QCOMPARE(m_history->model().rowCount(), 3);
+    QVERIFY(!m_history->table()->isColumnHidden(HistoryWindow::Vehicle));
+    QCOMPARE(cellText(0, HistoryWindow::Vehicle), QStringLiteral("XYZ_00001"));
+    QCOMPARE(cellText(0, HistoryWindow::Driven), QLocale().toString(2000) + QStringLiteral(" KM"));
+    QCOMPARE(cellText(1, HistoryWindow::Vehicle), QStringLiteral("NEW_00007"));
+    QCOMPARE(cellText(1, HistoryWindow::Driven), QString()); // its first visit
+    QCOMPARE(cellText(2, HistoryWindow::Vehicle), QStringLiteral("XYZ_00001"));
+
+    // The printed history names each job's vehicle too.
+    QTextDocument document;
+    m_history->composeDocument(document);
+    QVERIFY(document.toPlainText().contains(QStringLiteral("NEW_00007")));
+    // One vehicle's history needs no such column.
+    QVERIFY(m_history->showVehicle(QStringLiteral("XYZ_00001")));
+    QVERIFY(m_history->table()->isColumnHidden(HistoryWindow::Vehicle));
 }
 
 QTEST_MAIN(tst_HistoryWindow)
