@@ -12,6 +12,8 @@ private Q_SLOTS:
     void fieldsAreFormedOnLossOfFocusOnly();
     void returningCarFillsWhatIsEmpty_data();
     void returningCarFillsWhatIsEmpty();
+    void correctedLicenceCorrectsWhatWasFilled_data();
+    void correctedLicenceCorrectsWhatWasFilled();
 };
 
 void tst_VehicleEntry::fieldsAreFormedOnLossOfFocusOnly()
@@ -118,6 +120,71 @@ void tst_VehicleEntry::returningCarFillsWhatIsEmpty()
     shop.control<QLineEdit>("Text2")->setFocus();
     QTRY_VERIFY(!licence->hasFocus());
     QCOMPARE(shop.control<QLabel>("LabelTotal")->text(), note);
+}
+
+void tst_VehicleEntry::correctedLicenceCorrectsWhatWasFilled_data()
+{
+    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<QStringList>("shown"); // name, telephone, mobile
+    QTest::addColumn<QString>("noteHas");
+    QTest::newRow("another returning car")
+        << "RTN_2" << QStringList{"Bo Chan", "555-0909", "0912-000-111"}
+        << "emptied what was filled for XYZ_777: NAME, TEL; filled: NAME, TEL";
+    QTest::newRow("a new car") << "NEW_1" << QStringList{"", "", "0912-000-111"}
+                               << "No stored jobs of NEW_1; emptied what was filled for XYZ_777: "
+                                  "NAME, TEL";
+}
+
+void tst_VehicleEntry::correctedLicenceCorrectsWhatWasFilled()
+{
+    QFETCH(QString, corrected);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, noteHas);
+    TestWorkshop shop;
+    shop.store({{FieldSlots::Licence, "XYZ_777"},
+                {FieldSlots::CustomerName, "Ann Lee"},
+                {FieldSlots::Telephone, "555-0101"},
+                {FieldSlots::Mobile, "0912-000-111"},
+                {FieldSlots::RecordDate, "2026-03-01"}});
+    shop.store({{FieldSlots::Licence, "RTN_2"},
+                {FieldSlots::CustomerName, "Bo Chan"},
+                {FieldSlots::Telephone, "555-0909"},
+                {FieldSlots::RecordDate, "2026-04-01"}});
+    shop.window->modes().showWorkFrames(1);
+    shop.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(shop.window.get()));
+    auto* licence = shop.control<QLineEdit>("Text1");
+    auto* name = shop.control<QLineEdit>("Text3");
+    auto* telephone = shop.control<QLineEdit>("Text4");
+    auto* mobile = shop.control<QLineEdit>("Text5");
+    const auto typeLicence = [&](const QString& text) {
+        licence->setFocus();
+        QTRY_VERIFY(licence->hasFocus());
+        licence->selectAll();
+        QTest::keyClicks(licence, text);
+        name->setFocus();
+        QTRY_VERIFY(!licence->hasFocus());
+    };
+    typeLicence(QStringLiteral("xyz777"));
+    QCOMPARE(name->text(), QStringLiteral("Ann Lee"));
+    // The operator types over the mobile: that one is theirs and stays.
+    mobile->selectAll();
+    QTest::keyClicks(mobile, QStringLiteral("0912-000-111"));
+
+    typeLicence(corrected);
+    QCOMPARE((QStringList{name->text(), telephone->text(), mobile->text()}), shown);
+    const QString note = shop.control<QLabel>("LabelTotal")->text();
+    QVERIFY2(note.contains(noteHas), qPrintable(note));
+
+    // A licence that changes by a retrieved job or a new file is no correction: nothing typed
+    // or shown is emptied by leaving the field afterwards.
+    licence->setText(QStringLiteral("ZZZ_9"));
+    name->setText(QStringLiteral("Bo Chan"));
+    licence->setFocus();
+    QTRY_VERIFY(licence->hasFocus());
+    telephone->setFocus();
+    QTRY_VERIFY(!licence->hasFocus());
+    QCOMPARE(name->text(), QStringLiteral("Bo Chan"));
 }
 
 QTEST_MAIN(tst_VehicleEntry)
