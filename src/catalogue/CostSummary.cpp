@@ -2,6 +2,7 @@
 
 #include "core/Costing.h"
 #include "form/RecordBuffers.h"
+#include "form/TotalNote.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
 
@@ -88,7 +89,7 @@ void CostSummary::updateCostSummary(int box)
     QString shown = total;
     for (const QString& item : unreadable)
         shown += QStringLiteral("\nPrice of %1 is unreadable and counts as 0").arg(item);
-    m_form.ui.labelTotal->setText(shown);
+    TotalNote::show(m_form.ui.labelTotal, shown);
 
     if (!ticked) {
         for (int row = 0; row < list->count(); ++row) {

@@ -1,6 +1,7 @@
 #include "RepairCatalogue.h"
 
 #include "core/ModelRange.h"
+#include "form/TotalNote.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
 #include "store/CatalogueStore.h"
@@ -62,9 +63,9 @@ void RepairCatalogue::loadRepairItems(const QString& table)
     }
     // Said after the pass, whose unticks write the total label.
     if (!read)
-        m_form.ui.labelTotal->setText(
-            QStringLiteral("The repair items of table \"%1\" cannot be loaded: %2.")
-                .arg(table, read.error()));
+        TotalNote::show(m_form.ui.labelTotal,
+                        QStringLiteral("The repair items of table \"%1\" cannot be loaded: %2.")
+                            .arg(table, read.error()));
 }
 
 void RepairCatalogue::applyServiceType(int serviceType)

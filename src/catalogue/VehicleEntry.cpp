@@ -3,6 +3,7 @@
 #include "core/JobFacts.h"
 #include "core/VehicleForms.h"
 #include "core/VehicleHistory.h"
+#include "form/TotalNote.h"
 #include "platform/ControlEvents.h"
 #include "store/RecordStore.h"
 
@@ -75,11 +76,8 @@ void VehicleEntry::fillReturningCar()
     if (corrected || m_filled.licence != licence)
         m_filled = Filled();
     m_licenceTyped = false;
-    QLabel* total = m_form.ui.labelTotal;
-    const auto say = [total](const QString& note) {
-        total->setText(total->text().isEmpty()
-                           ? note + QLatin1Char('.')
-                           : total->text() + QLatin1Char('\n') + note + QLatin1Char('.'));
+    const auto say = [this](const QString& note) {
+        TotalNote::add(m_form.ui.labelTotal, note + QLatin1Char('.'));
     };
     const auto rows = m_form.records.jobsOfLicence(licence);
     if (!rows || rows.value().empty()) {

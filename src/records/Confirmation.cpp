@@ -4,6 +4,7 @@
 #include "RecordForm.h"
 #include "catalogue/CostSummary.h"
 #include "core/RecordReport.h"
+#include "form/TotalNote.h"
 #include "platform/ControlEvents.h"
 #include "store/RecordStore.h"
 
@@ -50,11 +51,13 @@ void Confirmation::command1Click()
     m_form.ui.cmdSaveOld->setEnabled(false);
     if (status == NoItemTicked) {
         m_form.ui.list2->clear();
-        m_form.ui.labelTotal->setText(QStringLiteral("Please choice Repair Item"));
+        TotalNote::show(m_form.ui.labelTotal, QStringLiteral("Please choice Repair Item"));
     } else if (status == KeyEntryMissing) {
         m_form.ui.list2->clear();
-        m_form.ui.labelTotal->setText(QStringLiteral(
-            "Please Check Vihicle_License Or Customer_NAME Or Tel Or Mobile=>Not Input"));
+        TotalNote::show(
+            m_form.ui.labelTotal,
+            QStringLiteral(
+                "Please Check Vihicle_License Or Customer_NAME Or Tel Or Mobile=>Not Input"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "PageSwitch.h"
 #include "RecordForm.h"
 #include "core/RecordReport.h"
+#include "form/TotalNote.h"
 #include "platform/ControlEvents.h"
 #include "store/RecordStore.h"
 
@@ -272,7 +273,7 @@ void RecordSaving::newFile()
     // that a save button could store.
     for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
         m_form.ui.check(box)->setChecked(false);
-    m_form.ui.labelTotal->clear();
+    TotalNote::clear(m_form.ui.labelTotal);
     m_buffers.confirmedJob.reset();
     m_buffers.confirmedItems.clear();
     m_form.ui.cmdSaveNew->setEnabled(false);
@@ -284,5 +285,6 @@ void RecordSaving::newFile()
     m_form.ui.labelTime->setText(m_form.services.clock.timeText());
     m_pages.showWorkFrames(1);
     if (!numbered)
-        m_form.ui.labelTotal->setText(QStringLiteral("No file number: %1").arg(numbered.error()));
+        TotalNote::show(m_form.ui.labelTotal,
+                        QStringLiteral("No file number: %1").arg(numbered.error()));
 }

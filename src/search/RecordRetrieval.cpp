@@ -4,6 +4,7 @@
 #include "core/Costing.h"
 #include "core/ModelRange.h"
 #include "core/ServiceDue.h"
+#include "form/TotalNote.h"
 #include "platform/ControlEvents.h"
 #include "records/Confirmation.h"
 #include "records/RecordForm.h"
@@ -161,8 +162,7 @@ void RecordRetrieval::tellServicesDue()
         m_form.services.clock.now().date());
     if (due.isEmpty())
         return;
-    QLabel* total = m_form.ui.labelTotal;
-    total->setText(total->text() + QLatin1Char('\n') + due.join(QLatin1Char('\n')));
+    TotalNote::add(m_form.ui.labelTotal, due.join(QLatin1Char('\n')));
 }
 
 void RecordRetrieval::tellPricesSinceSaved()
@@ -185,10 +185,9 @@ void RecordRetrieval::tellPricesSinceSaved()
     const QString today = Costing::summarise(grid, ticked, RegionalFormat::system()).totalLine;
     if (saved == today)
         return;
-    QLabel* total = m_form.ui.labelTotal;
-    total->setText(
-        total->text() +
-        QStringLiteral("\nSaved with a total of %1; at today's prices %2").arg(saved, today));
+    TotalNote::add(
+        m_form.ui.labelTotal,
+        QStringLiteral("Saved with a total of %1; at today's prices %2").arg(saved, today));
 }
 
 void RecordRetrieval::cmdGetOkClick()

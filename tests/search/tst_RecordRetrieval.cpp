@@ -257,9 +257,22 @@ void tst_RecordRetrieval::servicesDueUnderTheTotal()
     showAll(shop);
     ControlEvents::selectRow(results(shop), 10);
     QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("DUE_1"));
-    const QString total = shop.control<QLabel>("LabelTotal")->text();
+    auto* label = shop.control<QLabel>("LabelTotal");
+    const QString total = label->text();
     QVERIFY2(total.endsWith(QStringLiteral("\nOil service due by 5 Jan 2027 (or at 22,000 KM)")),
              qPrintable(total));
+    // All of the note can be read, however little of it the designed label shows.
+    QCOMPARE(label->toolTip(), total);
+
+    // The job chosen again, by a click on its line, tells the same once.
+    shop.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shop.window.get()));
+    QListWidget* list = results(shop);
+    for (int click = 0; click < 3; ++click)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(10)).center());
+    QCOMPARE(label->text(), total);
+    QCOMPARE(label->toolTip(), total);
 }
 
 QTEST_MAIN(tst_RecordRetrieval)
