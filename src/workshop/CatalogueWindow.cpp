@@ -7,6 +7,7 @@
 #include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
 #include "platform/Services.h"
+#include "platform/WindowPlacement.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -140,7 +141,7 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
     layout->addLayout(bottom);
 
     connect(m_model, &QComboBox::currentIndexChanged, this, [this] { modelChosen(); });
-    resize(1180, 680);
+    fitToScreen(this, QSize(1180, 680));
     fillModels(QString());
 }
 

@@ -6,6 +6,7 @@
 #include "core/Csv.h"
 #include "core/JobFacts.h"
 #include "platform/Services.h"
+#include "platform/WindowPlacement.h"
 #include "store/ReminderStore.h"
 #include "store/WorkshopStores.h"
 
@@ -93,7 +94,7 @@ DueListWindow::DueListWindow(Services& services, WorkshopStores& stores, QWidget
     m_run->setFinished([this](Result<DueScanResult>& result) { showResult(result); });
     setRunning(false);
     updateButtons();
-    resize(1100, 600);
+    fitToScreen(this, QSize(1100, 600));
 }
 
 DueListWindow::~DueListWindow() = default;

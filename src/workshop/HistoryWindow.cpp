@@ -7,6 +7,7 @@
 #include "core/ServiceDue.h"
 #include "core/VehicleForms.h"
 #include "platform/Services.h"
+#include "platform/WindowPlacement.h"
 #include "store/CatalogueStore.h"
 #include "workshop/JobExport.h"
 
@@ -139,7 +140,7 @@ HistoryWindow::HistoryWindow(Services& services, RecordStore& records, Catalogue
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     for (QPushButton* button : {m_open, m_print, m_pdf, m_export})
         button->setEnabled(false);
-    resize(1100, 560);
+    fitToScreen(this, QSize(1100, 560));
 }
 
 bool HistoryWindow::showAsked()

@@ -4,6 +4,7 @@
 #include "StatisticsTableModel.h"
 #include "core/Csv.h"
 #include "platform/Services.h"
+#include "platform/WindowPlacement.h"
 #include "store/WorkshopStores.h"
 
 #include <QBarCategoryAxis>
@@ -36,7 +37,8 @@ QChartView* chartView(const QString& accessibleName, QWidget* parent)
     auto* view = new QChartView(parent);
     view->setAccessibleName(accessibleName);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 240);
+    // Three stacked charts and the rows around them fit a screen of 768 lines.
+    view->setMinimumSize(320, 170);
     return view;
 }
 
@@ -177,7 +179,7 @@ StatisticsWindow::StatisticsWindow(Services& services, WorkshopStores& stores, Q
 
     setRunning(false);
     periodKindChosen();
-    resize(1280, 860);
+    fitToScreen(this, QSize(1280, 860));
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
