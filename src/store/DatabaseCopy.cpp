@@ -635,7 +635,7 @@ R DatabaseCopy::copy(const DatabaseAddress& from, const DatabaseAddress& to, boo
     if (!examined) {
         if (source.failure() != DbSession::Failure::None)
             return R::failure(unreadable(from, source));
-        return R::failure(QStringLiteral("Nothing was copied: %1 cannot be copied: %2.")
+        return R::failure(QStringLiteral("Nothing was copied from %1: %2.")
                               .arg(from.describe(), examined.error()));
     }
 

@@ -207,6 +207,15 @@ void tst_DatabaseCopy::foreignOrMissingDatabasesAreRefused()
     QVERIFY(!none);
     QVERIFY(!QFile::exists(missing.path()));
     QVERIFY(!DatabaseCopy::copy(file.address(), file.address(), true));
+
+    // A source that lacks what its layout version holds is not copied from.
+    QVERIFY(file.run({"DROP TABLE job_items"}));
+    const DatabaseAddress target = DatabaseAddress::file(file.scratchFolder() + "/target.mdb");
+    const auto lacking = DatabaseCopy::copy(file.address(), target, false);
+    QVERIFY(!lacking);
+    QVERIFY2(lacking.error().contains("the table \"job_items\" is missing"),
+             qPrintable(lacking.error()));
+    QVERIFY(!QFile::exists(target.path()));
 }
 
 void tst_DatabaseCopy::copyFromAServerWhileSeatsSave()
