@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 namespace DatabaseCommands {
@@ -79,22 +80,38 @@ int copy(const QString& fromText, const QString& toText, bool replace)
     }
     askPasswordWhenWanted(from.value());
     askPasswordWhenWanted(to.value());
+    // What a copy to the same file left when it was cut off goes first, and is told once.
+    const QStringList removed = DatabaseCopy::removeLeftovers(to.value());
+    if (!removed.isEmpty()) {
+        QStringList names;
+        for (const QString& file : removed)
+            names.append(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file)));
+        out() << QStringLiteral("Removed what an earlier copy to %1 left when it was cut off: %2.")
+                     .arg(to->describe(), names.join(QStringLiteral(", ")))
+              << Qt::endl;
+    }
     out() << QStringLiteral("Copying %1 to %2 …").arg(from->describe(), to->describe()) << Qt::endl;
     const auto progress = [](const QString& table, qint64 rows) {
         if (rows > 0 && rows % 10000 == 0)
             err() << QStringLiteral("  %1: %2 rows").arg(table).arg(rows) << Qt::endl;
     };
-    const Result<std::vector<DatabaseCopy::TableCount>> counts =
+    const Result<DatabaseCopy::Report> report =
         DatabaseCopy::copy(from.value(), to.value(), replace, progress);
-    if (!counts) {
-        err() << counts.error() << Qt::endl;
+    if (!report) {
+        err() << report.error() << Qt::endl;
         return 1;
     }
-    for (const DatabaseCopy::TableCount& count : counts.value())
+    for (const DatabaseCopy::TableCount& count : report->tables)
         out() << QStringLiteral("  %1: %2 rows copied, %3 in the copy")
-                     .arg(count.table, -14)
+                     .arg(count.table, -17)
                      .arg(count.source)
                      .arg(count.target)
+              << Qt::endl;
+    if (report->sourceVersion != report->version)
+        out() << QStringLiteral("The source has layout version %1; the copy was brought to "
+                                "version %2, and the source left as it is.")
+                     .arg(report->sourceVersion)
+                     .arg(report->version)
               << Qt::endl;
     out() << "Copied; the counts agree." << Qt::endl;
     return 0;

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DatabaseFile.h"
+#include "DatabaseLayout.h"
 #include "DbSession.h"
 #include "Migrations.h"
 
@@ -167,6 +168,14 @@ Status verify(const QString& path)
                                        .arg(shown(path))
                                        .arg(version.value())
                                        .arg(latest));
+        // Every table and column of the version the file claims: one that lacks some would be
+        // taken, and then every save would fail.
+        if (const Status laid = DatabaseLayout::check(session, version.value()); !laid)
+            return Status::failure(QStringLiteral("\"%1\" is not a whole database of layout "
+                                                  "version %2: %3")
+                                       .arg(shown(path))
+                                       .arg(version.value())
+                                       .arg(laid.error()));
     }
     const DatabaseFile::Status tables = DatabaseFile::check(path, Database::requirementsOf(path));
     if (!tables.usable())

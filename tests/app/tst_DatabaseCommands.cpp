@@ -1,5 +1,7 @@
 #include "PasswordDatabase.h"
+#include "store/Database.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void passwordAskedOnTheTerminal_data();
     void passwordAskedOnTheTerminal();
     void withoutATerminalTheRefusalIsReported();
+    void leftoversOfAKilledCopyAreRemovedAndToldOnce();
 
 private:
     std::unique_ptr<PasswordDatabase> m_database;
@@ -152,6 +155,49 @@ void tst_DatabaseCommands::withoutATerminalTheRefusalIsReported()
     QVERIFY2(!err.contains(QStringLiteral("Password for")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("password")), qPrintable(err));
     QVERIFY(m_database->isEmpty());
+}
+
+void tst_DatabaseCommands::leftoversOfAKilledCopyAreRemovedAndToldOnce()
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("Cartype.mdb"));
+    QVERIFY(Database(source).prepare().usable());
+    const QString target = folder.filePath(QStringLiteral("Copy.mdb"));
+    const auto leftovers = [&] {
+        return QDir(folder.path()).entryList({QStringLiteral("Copy.mdb.copy-*")}, QDir::Files);
+    };
+    // A copy killed in the middle of its transaction (it says "copying" there and waits).
+    QProcess killed;
+    killed.start(QStringLiteral(COPY_RUNNER), {source, target});
+    bool copying = false;
+    while (!copying && killed.state() != QProcess::NotRunning) {
+        killed.waitForReadyRead(60000);
+        while (killed.canReadLine())
+            copying = copying || killed.readLine().trimmed() == "copying";
+    }
+    QVERIFY(copying);
+    killed.kill();
+    QVERIFY(killed.waitForFinished(60000));
+    const QStringList left = leftovers();
+    QCOMPARE(left.size(), 2); // the scratch file and its journal
+
+    const auto copy = [&](const QStringList& more) {
+        QProcess program;
+        program.start(QStringLiteral(GARVEX_PROGRAM),
+                      QStringList{QStringLiteral("--copy-database"), source, target} + more);
+        program.waitForFinished(60000);
+        return std::pair{program.exitCode(), QString::fromUtf8(program.readAllStandardOutput())};
+    };
+    const auto [firstCode, first] = copy({});
+    QCOMPARE(firstCode, 0);
+    QCOMPARE(first.count(QStringLiteral("Removed what an earlier copy")), 1);
+    for (const QString& name : left)
+        QVERIFY2(first.contains(name), qPrintable(first));
+    QVERIFY(leftovers().isEmpty());
+    const auto [secondCode, second] = copy({QStringLiteral("--replace")});
+    QCOMPARE(secondCode, 0);
+    QVERIFY2(!second.contains(QStringLiteral("Removed")), qPrintable(second));
+    QVERIFY2(second.contains(QStringLiteral("Copied; the counts agree.")), qPrintable(second));
 }
 
 QTEST_GUILESS_MAIN(tst_DatabaseCommands)

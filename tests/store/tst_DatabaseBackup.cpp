@@ -1,3 +1,4 @@
+#include "OldLayout.h"
 #include "StoreOn.h"
 #include "store/DatabaseBackup.h"
 #include "store/DbSession.h"
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void backupWhileAnotherConnectionWritesIsConsistent();
     void unsoundBackupsAreRefused_data();
     void unsoundBackupsAreRefused();
+    void backupsOfOlderLayoutsAreTaken_data();
+    void backupsOfOlderLayoutsAreTaken();
     void failedSwapLeavesTheFileInPlace();
 
 private:
@@ -125,6 +128,17 @@ void tst_DatabaseBackup::unsoundBackupsAreRefused_data()
     QTest::newRow("record table a view")
         << "ALTER TABLE CustomData RENAME TO Kept; CREATE VIEW CustomData AS SELECT * FROM Kept"
         << "view";
+    // What the layout version claims must be there: every table and every column.
+    QTest::newRow("item lines missing") << "DROP TABLE job_items"
+                                        << "the table \"job_items\" is missing";
+    QTest::newRow("contact marks a view")
+        << "ALTER TABLE service_contacts RENAME TO Kept; CREATE VIEW service_contacts AS SELECT "
+           "* FROM Kept"
+        << "\"service_contacts\" is a view";
+    QTest::newRow("a column missing") << "ALTER TABLE service_contacts DROP COLUMN contacted_on"
+                                      << "lacks the column \"contacted_on\"";
+    QTest::newRow("first release claiming layout 3") << "first release"
+                                                     << "the table \"models\" is missing";
 }
 
 void tst_DatabaseBackup::unsoundBackupsAreRefused()
@@ -141,6 +155,11 @@ void tst_DatabaseBackup::unsoundBackupsAreRefused()
         QVERIFY(file.open(QIODevice::ReadWrite));
         file.seek(file.size() - 3 * 4096);
         file.write(QByteArray(4096, '\x5a'));
+    } else if (damage == "first release") {
+        QVERIFY(QFile::remove(backup));
+        const QString made = makeFileOfLayout(backup, 1);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        QVERIFY(run(backup, "PRAGMA user_version = 3"));
     } else if (damage == "text") {
         QFile file(backup);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -157,6 +176,32 @@ void tst_DatabaseBackup::unsoundBackupsAreRefused()
     QVERIFY2(staged.error().contains(said), qPrintable(staged.error()));
     QCOMPARE(bytesOf(databasePath()), current);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
+}
+
+void tst_DatabaseBackup::backupsOfOlderLayoutsAreTaken_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("first release") << 1;
+    QTest::newRow("layout 2") << 2;
+}
+
+void tst_DatabaseBackup::backupsOfOlderLayoutsAreTaken()
+{
+    // A backup holds what its own layout promises; the restored file is brought up to date when
+    // it is opened.
+    QFETCH(int, version);
+    const QString backup = m_dir->filePath("old.mdb");
+    const QString made = makeFileOfLayout(backup, version);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const Status sound = DatabaseBackup::verify(backup);
+    QVERIFY2(sound, qPrintable(sound.error()));
+    const Result<QString> staged = DatabaseBackup::stage(databasePath(), backup);
+    QVERIFY2(staged, qPrintable(staged.error()));
+    Database database(databasePath());
+    QVERIFY(DatabaseBackup::swapIn(database, staged.value(), "kept.mdb"));
+    QVERIFY(database.prepare().usable());
+    QCOMPARE(count(databasePath(), "SELECT count(*) FROM CustomData"), 5);
+    QCOMPARE(count(databasePath(), "PRAGMA user_version"), DatabaseLayout::newest());
 }
 
 void tst_DatabaseBackup::failedSwapLeavesTheFileInPlace()
