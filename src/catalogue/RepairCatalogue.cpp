@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QVariant>
 
@@ -49,6 +50,10 @@ void RepairCatalogue::connectHandlers()
 void RepairCatalogue::loadRepairItems(const QString& table)
 {
     m_grid.clear();
+    // The stamp first: a change that comes between the two reads is seen at the next look.
+    const Result<CatalogueStamp> stamp = m_form.catalogue.stamp();
+    m_loadedStamp = stamp ? std::optional<CatalogueStamp>(stamp.value()) : std::nullopt;
+    m_loadedTable = table;
     const Status read = m_form.catalogue.readItemTable(table, m_grid);
     if (!read)
         m_grid.clear();
@@ -66,6 +71,37 @@ void RepairCatalogue::loadRepairItems(const QString& table)
         TotalNote::show(m_form.ui.labelTotal,
                         QStringLiteral("The repair items of table \"%1\" cannot be loaded: %2.")
                             .arg(table, read.error()));
+}
+
+bool RepairCatalogue::reloadIfChanged()
+{
+    if (m_loadedTable.isEmpty())
+        return false;
+    // A database that cannot be read now tells nothing: the items loaded stay.
+    const Result<CatalogueStamp> now = m_form.catalogue.stamp();
+    if (!now || (m_loadedStamp && now.value() == *m_loadedStamp))
+        return false;
+    // The model chosen may have been renamed meanwhile: its table is found by its names.
+    const QString table = m_form.catalogue
+                              .itemTableFor(ModelRange::modelKey(m_form.ui.combo1->currentText(),
+                                                                 m_form.ui.combo2->currentText()))
+                              .value_or(m_loadedTable);
+    std::array<bool, 32> ticked{};
+    for (int box = 1; box <= 32; ++box)
+        ticked[std::size_t(box - 1)] = itemBox(m_form, box)->isChecked();
+    int serviceType = 0;
+    for (int option = 1; option <= 3; ++option) {
+        if (m_form.ui.option(option)->isChecked())
+            serviceType = option;
+    }
+    loadRepairItems(table);
+    if (serviceType > 0)
+        applyServiceType(serviceType);
+    for (int box = 1; box <= 32; ++box) {
+        QCheckBox* check = itemBox(m_form, box);
+        check->setChecked(ticked[std::size_t(box - 1)] && !check->text().isEmpty());
+    }
+    return true;
 }
 
 void RepairCatalogue::applyServiceType(int serviceType)

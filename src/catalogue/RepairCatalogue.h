@@ -3,6 +3,9 @@
 #include "core/ItemGrid.h"
 #include "core/Result.h"
 #include "form/WindowContext.h"
+#include "store/CatalogueStore.h"
+
+#include <optional>
 
 // The repair items of the chosen model in the 32 item boxes, and the three service types, each
 // of which enables its own items and ticks its wage item.
@@ -17,6 +20,10 @@ public:
     // has fewer than twelve columns or no rows leaves the boxes empty and disabled, and the
     // total label names the table and the fault.
     void loadRepairItems(const QString& table);
+    // Loads the items again when the catalogue was changed (on this seat or another) since they
+    // were loaded: the model chosen keeps its service type and the ticks of the boxes that still
+    // hold an item, and the cost follows the items as stored now. True when it did.
+    bool reloadIfChanged();
     // Enables the items marked for the service type (1 to 3) and ticks their wage items.
     void applyServiceType(int serviceType);
 
@@ -27,4 +34,7 @@ public:
 private:
     WindowContext m_form;
     ItemGrid& m_grid;
+    QString m_loadedTable;
+    // Where the catalogue stood when the items were loaded; none when that could not be read.
+    std::optional<CatalogueStamp> m_loadedStamp;
 };

@@ -3,6 +3,7 @@
 #include "FieldTable.h"
 
 #include <QRegularExpression>
+#include <array>
 
 namespace JobFacts {
 
@@ -75,6 +76,42 @@ std::optional<qint64> factoredTotal(const QString& totalLine)
     if (digits.isEmpty() || digits.size() > 18)
         return std::nullopt;
     return digits.toLongLong();
+}
+
+namespace {
+// The amount total, total factor and factored total of a total line, the totals as their digits
+// (a leading minus kept); nothing when the line is not of the form "TOTAL:<a>x<f>=$<t>".
+std::optional<std::array<QString, 3>> totalParts(const QString& totalLine)
+{
+    static const QString Head = QStringLiteral("TOTAL:");
+    if (!totalLine.startsWith(Head))
+        return std::nullopt;
+    const qsizetype times = totalLine.indexOf(QLatin1Char('x'), Head.size());
+    const qsizetype equals = totalLine.lastIndexOf(QStringLiteral("=$"));
+    if (times < 0 || equals < times)
+        return std::nullopt;
+    const auto digitsOf = [](QStringView text) {
+        QString digits;
+        for (const QChar c : text) {
+            if (c.isDigit() || (c == QLatin1Char('-') && digits.isEmpty()))
+                digits += c;
+        }
+        return digits;
+    };
+    return std::array<QString, 3>{
+        digitsOf(QStringView(totalLine).mid(Head.size(), times - Head.size())),
+        totalLine.mid(times + 1, equals - times - 1).trimmed(),
+        digitsOf(QStringView(totalLine).mid(equals + 2))};
+}
+} // namespace
+
+bool sameTotal(const QString& left, const QString& right)
+{
+    if (left == right)
+        return true;
+    const auto a = totalParts(left);
+    const auto b = totalParts(right);
+    return a && b && *a == *b;
 }
 
 int serviceType(const JobRecord& job)

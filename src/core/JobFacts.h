@@ -22,6 +22,11 @@ std::optional<QDate> recordDate(const QString& text, const QLocale& locale = QLo
 // has no total.
 std::optional<qint64> factoredTotal(const QString& totalLine);
 
+// Whether two total lines say the same: the same amount total, total factor and factored total,
+// whatever group separator each was written with ("TOTAL:1,045x1.2=$1,254" and
+// "TOTAL:1.045x1.2=$1.254"). Lines not of that form are the same only as the same text.
+bool sameTotal(const QString& left, const QString& right);
+
 // The service of a job: 1 oil service, 2 inspection 1, 3 inspection 2, 0 none.
 int serviceType(const JobRecord& job);
 // "Oil service", "Inspection 1", "Inspection 2", or "No service".

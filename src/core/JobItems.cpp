@@ -1,5 +1,8 @@
 #include "JobItems.h"
 
+#include "Costing.h"
+#include "JobFacts.h"
+
 #include <algorithm>
 
 namespace JobItems {
@@ -22,6 +25,65 @@ std::vector<JobItemLine> ofTicks(const ItemGrid& grid, const JobRecord& job)
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<JobItemLine> asCosted(const ItemGrid& grid, const JobRecord& job)
+{
+    ItemGrid costed = grid;
+    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box) {
+        if (!job.isTicked(box))
+            continue;
+        if (costed.ofBox(box, ItemGrid::Name).isEmpty()) {
+            for (int column = 0; column < ItemGrid::Columns; ++column)
+                costed.ofBox(box, column).clear();
+            continue;
+        }
+        QString& amount = costed.ofBox(box, ItemGrid::LineAmount);
+        QString& factored = costed.ofBox(box, ItemGrid::FactoredAmount);
+        if (amount.isEmpty() || factored.isEmpty()) {
+            amount = QStringLiteral("0");
+            factored = QStringLiteral("0");
+        }
+    }
+    return ofTicks(costed, job);
+}
+
+QString catalogueTotal(const ItemGrid& grid, const JobRecord& job, const RegionalFormat& format)
+{
+    std::vector<int> items;
+    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box) {
+        if (job.isTicked(box) && !grid.ofBox(box, ItemGrid::Name).isEmpty())
+            items.push_back(box);
+    }
+    return Costing::summarise(grid, items, format).totalLine;
+}
+
+QString takenNote(const LinesTaken& taken, const std::vector<JobItemLine>& lines,
+                  const QString& chargedTotal)
+{
+    QStringList unknown;
+    for (const JobItemLine& line : lines) {
+        if (line.name.isEmpty())
+            unknown << QString::number(line.itemNo);
+    }
+    const bool sameTotal = JobFacts::sameTotal(taken.catalogueTotal, chargedTotal);
+    if (unknown.isEmpty() && sameTotal)
+        return QString();
+    QString note = QStringLiteral("This job was saved before Garvex kept its item lines; they "
+                                  "were taken from the catalogue on %1.")
+                       .arg(taken.takenOn);
+    if (unknown.size() == 1)
+        note += QStringLiteral(" Item %1 was not in the catalogue then.").arg(unknown.front());
+    else if (!unknown.isEmpty())
+        note += QStringLiteral(" Items %1 were not in the catalogue then.")
+                    .arg(unknown.join(QStringLiteral(", ")));
+    const bool anyKnown = int(unknown.size()) < int(lines.size());
+    if (!sameTotal && anyKnown)
+        note += QStringLiteral(" At its prices then they came to %1, but the job was charged %2.")
+                    .arg(taken.catalogueTotal, chargedTotal);
+    else if (!sameTotal)
+        note += QStringLiteral(" The job was charged %1.").arg(chargedTotal);
+    return note;
 }
 
 QString costLine(const JobItemLine& line)

@@ -33,7 +33,11 @@ HistoryVisit visitOf(const StoredJob& job, const ItemNameOf& itemName)
     if (!job.lines.empty()) {
         visit.keptLines = true;
         for (const JobItemLine& line : job.lines)
-            visit.items << QString::number(line.itemNo) + QLatin1Char('.') + line.name;
+            visit.items << (line.name.isEmpty()
+                                ? QStringLiteral("item %1").arg(line.itemNo)
+                                : QString::number(line.itemNo) + QLatin1Char('.') + line.name);
+        if (job.taken)
+            visit.linesNote = JobItems::takenNote(*job.taken, job.lines, r[TotalLine]);
     } else {
         for (int box = FirstItem; box <= LastItem; ++box) {
             if (!r.isTicked(box))

@@ -27,14 +27,18 @@ struct HistoryVisit {
     QString service;
     QStringList items;      // "n.name" of each item line
     bool keptLines = false; // items from the lines saved with the job, else from its ticks
-    QString total;          // the factored total as stored, "1,062"; empty when none
+    // For lines taken from the catalogue: what they do not account for (JobItems::takenNote).
+    QString linesNote;
+    QString total; // the factored total as stored, "1,062"; empty when none
     std::optional<qint64> totalAmount;
 };
 
-// A stored job and the item lines kept with it (none for jobs saved before lines were kept).
+// A stored job and the item lines kept with it (none for jobs saved before lines were kept),
+// and when those were taken from the catalogue.
 struct StoredJob {
     JobRecord record;
     std::vector<JobItemLine> lines;
+    std::optional<LinesTaken> taken;
 };
 
 namespace VehicleHistory {

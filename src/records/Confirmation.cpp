@@ -3,6 +3,7 @@
 #include "PageSwitch.h"
 #include "RecordForm.h"
 #include "catalogue/CostSummary.h"
+#include "catalogue/RepairCatalogue.h"
 #include "core/RecordReport.h"
 #include "form/TotalNote.h"
 #include "platform/ControlEvents.h"
@@ -20,11 +21,12 @@ const QString NewJobLine = QStringLiteral("NEW_Data");
 
 Confirmation::Confirmation(const WindowContext& form, RecordBuffers& buffers,
                            RecordForm& recordForm, const CostSummary& costSummary,
-                           PageSwitch& pages)
+                           RepairCatalogue& catalogue, PageSwitch& pages)
     : m_form(form)
     , m_buffers(buffers)
     , m_recordForm(recordForm)
     , m_costSummary(costSummary)
+    , m_catalogue(catalogue)
     , m_pages(pages)
 {}
 
@@ -35,6 +37,21 @@ void Confirmation::connectHandlers()
 
 void Confirmation::command1Click()
 {
+    if (m_catalogue.reloadIfChanged()) {
+        // The window costs with the items as stored now; what the operator saw before is not
+        // what would be confirmed, so nothing is.
+        m_buffers.confirmedJob.reset();
+        m_buffers.confirmedItems.clear();
+        m_form.ui.cmdSaveNew->setEnabled(false);
+        m_form.ui.cmdSaveOld->setEnabled(false);
+        m_form.ui.list2->clear();
+        TotalNote::add(m_form.ui.labelTotal,
+                       QStringLiteral("The catalogue was changed since this model's items were "
+                                      "loaded, here or at another seat: they are loaded again, "
+                                      "and the job is costed as they are stored now. Check the "
+                                      "ticked items and press ok again."));
+        return;
+    }
     m_recordForm.captureRecord();
     findSameRecord();
     const int status = buildRecordReport(true);
@@ -112,7 +129,8 @@ void Confirmation::findSameRecord()
     }
 }
 
-int Confirmation::buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines)
+int Confirmation::buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines,
+                                    const QString& linesNote)
 {
     // The report of the job the window shows, as captured, after what the report list holds.
     JobRecord job;
@@ -121,9 +139,12 @@ int Confirmation::buildRecordReport(bool check, const std::vector<JobItemLine>& 
                                                     : m_buffers.storedData[FieldSlots::TotalLine];
     const QString carType = m_form.ui.combo1->itemText(job.position(FieldSlots::CarType));
     const QString engine = m_form.ui.combo2->itemText(job.position(FieldSlots::EngineType));
-    m_form.ui.list2->addItems(RecordReport::compose(
-        RecordReport::table(job, carType, engine),
-        savedLines.empty() ? m_costSummary.itemLinesInOrder() : JobItems::reportLines(savedLines)));
+    QStringList itemLines =
+        savedLines.empty() ? m_costSummary.itemLinesInOrder() : JobItems::reportLines(savedLines);
+    if (!linesNote.isEmpty())
+        itemLines << linesNote;
+    m_form.ui.list2->addItems(
+        RecordReport::compose(RecordReport::table(job, carType, engine), itemLines));
     return check ? entryCheck() : NoItemTicked;
 }
 

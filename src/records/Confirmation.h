@@ -7,15 +7,18 @@
 class CostSummary;
 class PageSwitch;
 class RecordForm;
+class RepairCatalogue;
 
 // The "ok" button: the job is captured, the stored records of the same vehicle and customer are
-// listed, the report is written and the key entries are checked.
+// listed, the report is written and the key entries are checked. A job is never confirmed with
+// items the catalogue no longer holds as loaded: when it was changed since (here or at another
+// seat), the items are loaded again and the operator checks the job and confirms it again.
 class Confirmation {
 public:
     enum EntryStatus { Accepted = 1, NoItemTicked = 2, KeyEntryMissing = 3 };
 
     Confirmation(const WindowContext& form, RecordBuffers& buffers, RecordForm& recordForm,
-                 const CostSummary& costSummary, PageSwitch& pages);
+                 const CostSummary& costSummary, RepairCatalogue& catalogue, PageSwitch& pages);
     void connectHandlers();
 
     void command1Click();
@@ -23,8 +26,10 @@ public:
     void findSameRecord();
     // Adds the report of the window to the report list; with check, runs the entry check and
     // returns its status, else returns NoItemTicked. A saved job shown with the item lines it
-    // was saved with reports those lines and its saved total, not today's prices.
-    int buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines = {});
+    // was saved with reports those lines and its saved total, not today's prices, and under
+    // them the note of lines taken from the catalogue (JobItems::takenNote), if any.
+    int buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines = {},
+                          const QString& linesNote = QString());
     // Checks RecordData: the four key entries, then an item ticked. An accepted job opens the
     // save panel with the pending job chosen.
     int entryCheck();
@@ -34,5 +39,6 @@ private:
     RecordBuffers& m_buffers;
     RecordForm& m_recordForm;
     const CostSummary& m_costSummary;
+    RepairCatalogue& m_catalogue;
     PageSwitch& m_pages;
 };

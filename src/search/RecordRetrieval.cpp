@@ -1,6 +1,7 @@
 #include "RecordRetrieval.h"
 
 #include "KeywordSearch.h"
+#include "catalogue/RepairCatalogue.h"
 #include "core/Costing.h"
 #include "core/ModelRange.h"
 #include "core/ServiceDue.h"
@@ -18,11 +19,12 @@
 #include <QSignalBlocker>
 
 RecordRetrieval::RecordRetrieval(const WindowContext& form, RecordBuffers& buffers,
-                                 RecordForm& recordForm, Confirmation& confirmation,
-                                 KeywordSearch& search)
+                                 RecordForm& recordForm, RepairCatalogue& catalogue,
+                                 Confirmation& confirmation, KeywordSearch& search)
     : m_form(form)
     , m_buffers(buffers)
     , m_recordForm(recordForm)
+    , m_catalogue(catalogue)
     , m_confirmation(confirmation)
     , m_search(search)
 {}
@@ -99,6 +101,8 @@ bool RecordRetrieval::fetchStored(qint64 sequence, const QString& line, QLabel* 
 
 void RecordRetrieval::getRecord(int index, bool fromSearch)
 {
+    // The job shown is costed with the items as stored now.
+    m_catalogue.reloadIfChanged();
     if (fromSearch) {
         auto* message = m_form.ui.labelGetMsg;
         if (index < 0 || std::size_t(index) >= m_buffers.foundRows.size()) {
@@ -134,14 +138,23 @@ void RecordRetrieval::getRecord(int index, bool fromSearch)
     const bool stored =
         fromSearch || m_buffers.sameRows[std::size_t(index)] != RecordBuffers::NewJobLine;
     // A job saved with its item lines is reported with them; older jobs as today's prices give.
+    // Lines taken from the catalogue for a job saved before lines were kept say what they do
+    // not account for.
     std::vector<JobItemLine> savedLines;
+    QString linesNote;
     if (stored) {
-        const auto lines =
-            m_form.records.itemsOf(m_buffers.storedData[FieldSlots::Sequence].toLongLong());
+        const qint64 sequence = m_buffers.storedData[FieldSlots::Sequence].toLongLong();
+        const auto lines = m_form.records.itemsOf(sequence);
         if (lines)
             savedLines = lines.value();
+        const auto taken = m_form.records.linesTaken(sequence);
+        if (taken && taken.value())
+            linesNote = JobItems::takenNote(*taken.value(), savedLines,
+                                            m_buffers.storedData[FieldSlots::TotalLine]);
     }
-    m_confirmation.buildRecordReport(false, savedLines);
+    m_confirmation.buildRecordReport(false, savedLines, linesNote);
+    if (!linesNote.isEmpty())
+        TotalNote::add(m_form.ui.labelTotal, linesNote);
     if (!savedLines.empty())
         tellPricesSinceSaved();
     if (stored)

@@ -7,14 +7,17 @@ class Confirmation;
 class KeywordSearch;
 class QLabel;
 class RecordForm;
+class RepairCatalogue;
 
 // Brings the record a line of the search result list or of the equal-record list names back
 // into the window, with its report. Line 0 of the equal-record list, while it is "NEW_Data",
-// brings back the pending job. Each list and its mirror combo box choose the same line.
+// brings back the pending job. Each list and its mirror combo box choose the same line. The
+// window costs the job with its model's items as stored now: items loaded before a change of
+// the catalogue (here or at another seat) are loaded again first.
 class RecordRetrieval {
 public:
     RecordRetrieval(const WindowContext& form, RecordBuffers& buffers, RecordForm& recordForm,
-                    Confirmation& confirmation, KeywordSearch& search);
+                    RepairCatalogue& catalogue, Confirmation& confirmation, KeywordSearch& search);
     void connectHandlers();
 
     // Retrieves line index of the result list (fromSearch) or of the equal-record list.
@@ -37,6 +40,7 @@ private:
     WindowContext m_form;
     RecordBuffers& m_buffers;
     RecordForm& m_recordForm;
+    RepairCatalogue& m_catalogue;
     Confirmation& m_confirmation;
     KeywordSearch& m_search;
 };

@@ -324,12 +324,12 @@ void MainWindow::createProcedures()
     m_modelSelection = std::make_unique<ModelSelection>(form, *m_catalogue);
     m_vehicleEntry = std::make_unique<VehicleEntry>(form);
     m_search = std::make_unique<KeywordSearch>(form, m_buffers);
-    m_confirmation =
-        std::make_unique<Confirmation>(form, m_buffers, *m_recordForm, *m_costSummary, *m_modes);
+    m_confirmation = std::make_unique<Confirmation>(form, m_buffers, *m_recordForm, *m_costSummary,
+                                                    *m_catalogue, *m_modes);
     m_saving =
         std::make_unique<RecordSaving>(form, m_buffers, *m_modes, *m_fileNumbering, *m_recordForm);
-    m_retrieval = std::make_unique<RecordRetrieval>(form, m_buffers, *m_recordForm, *m_confirmation,
-                                                    *m_search);
+    m_retrieval = std::make_unique<RecordRetrieval>(form, m_buffers, *m_recordForm, *m_catalogue,
+                                                    *m_confirmation, *m_search);
     m_removal = std::make_unique<RecordRemoval>(form, m_buffers, *m_modes);
     m_printMode = std::make_unique<PrintMode>(form);
 

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <algorithm>
 
+const QString CatalogueStore::ChangesTable = QStringLiteral("catalogue_changes");
 const QString CatalogueStore::ConflictText =
     QStringLiteral("The catalogue was changed by someone else since it was read");
 
@@ -209,6 +210,28 @@ Status refusal(DbSession& session)
     return Status::failure(session.error());
 }
 
+// Raises the count of the catalogue's changes, within the change's transaction: every window
+// that loaded items before sees the change at its next look (RepairCatalogue). A database of a
+// layout before the count has nothing to raise.
+bool countChange(DbSession& session)
+{
+    const Result<QString> kind = session.tableKind(CatalogueStore::ChangesTable);
+    if (!kind)
+        return false;
+    if (kind.value().isEmpty())
+        return true;
+    QSqlQuery raise = session.query();
+    if (!session.exec(raise, QStringLiteral("UPDATE %1 SET changes = changes + 1")
+                                 .arg(session.quotedTable(CatalogueStore::ChangesTable))))
+        return false;
+    if (raise.numRowsAffected() > 0)
+        return true;
+    // The row was taken away: the count starts again above any a window can hold.
+    QSqlQuery first = session.query();
+    return session.exec(first, QStringLiteral("INSERT INTO %1 (changes) VALUES (1)")
+                                   .arg(session.quotedTable(CatalogueStore::ChangesTable)));
+}
+
 // Prepares and runs a statement with bound values.
 bool run(DbSession& session, const QString& statement, const QVariantList& values)
 {
@@ -361,7 +384,11 @@ Status CatalogueStore::readItemTable(const QString& table, ItemGrid& grid) const
     const Result<DbSession*> connection = m_database.connection();
     if (!connection)
         return Status::failure(connection.error());
-    DbSession& session = *connection.value();
+    return readItemTable(*connection.value(), table, grid);
+}
+
+Status CatalogueStore::readItemTable(DbSession& session, const QString& table, ItemGrid& grid)
+{
     QSqlQuery query = session.query();
     if (!session.exec(query, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
                                  .arg(session.quotedTable(table), session.insertionOrder())))
@@ -387,6 +414,55 @@ Status CatalogueStore::readItemTable(const QString& table, ItemGrid& grid) const
     if (!anyRow)
         return Status::failure(QStringLiteral("it has no rows"));
     return Status::success();
+}
+
+Result<std::map<std::pair<int, int>, QString>>
+CatalogueStore::itemTablesByPosition(DbSession& session)
+{
+    using R = Result<std::map<std::pair<int, int>, QString>>;
+    const Result<std::vector<Model>> models = readModels(session, true);
+    if (!models)
+        return R::failure(models.error());
+    // The positions of the main window's lists, retired entries keeping theirs.
+    const std::vector<ListEntry> carTypes = entriesOf(models.value(), std::nullopt);
+    std::map<std::pair<int, int>, QString> tables;
+    for (int type = 0; type < int(carTypes.size()); ++type) {
+        const std::vector<ListEntry> engines =
+            entriesOf(models.value(), carTypes[std::size_t(type)].name);
+        for (const Model& model : models.value()) {
+            if (model.carType != carTypes[std::size_t(type)].name)
+                continue;
+            for (int engine = 0; engine < int(engines.size()); ++engine) {
+                if (engines[std::size_t(engine)].name == model.engine)
+                    tables.emplace(std::pair{type, engine}, model.itemTable);
+            }
+        }
+    }
+    return R::success(std::move(tables));
+}
+
+Result<CatalogueStamp> CatalogueStore::stamp() const
+{
+    using R = Result<CatalogueStamp>;
+    const Result<DbSession*> connection = sessionOf(m_database);
+    if (!connection)
+        return R::failure(connection.error());
+    DbSession& session = *connection.value();
+    CatalogueStamp stamp;
+    stamp.connection = m_database.generation();
+    const Result<QString> kind = session.tableKind(ChangesTable);
+    if (!kind)
+        return R::failure(kind.error());
+    if (kind.value().isEmpty())
+        return R::success(stamp);
+    QSqlQuery query = session.query();
+    if (!session.exec(
+            query,
+            QStringLiteral("SELECT max(changes) FROM %1").arg(session.quotedTable(ChangesTable))) ||
+        !query.next())
+        return R::failure(session.error());
+    stamp.changes = query.value(0).isNull() ? 0 : query.value(0).toLongLong();
+    return R::success(stamp);
 }
 
 Result<CatalogueContents> CatalogueStore::readItems(const QString& table) const
@@ -445,7 +521,7 @@ Status CatalogueStore::writeItems(const QString& table, const std::vector<Catalo
         if (!run(session, insert, values))
             return refusal(session);
     }
-    if (!session.commit())
+    if (!countChange(session) || !session.commit())
         return refusal(session);
     return Status::success();
 }
@@ -516,7 +592,7 @@ Status CatalogueStore::addModel(const QString& carType, const QString& engine,
                       session.quotedTable(*copyFromTable), session.insertionOrder()),
              {}))
         return refusal(session);
-    if (!session.commit())
+    if (!countChange(session) || !session.commit())
         return refusal(session);
     return Status::success();
 }
@@ -582,7 +658,7 @@ Status CatalogueStore::renameModel(qint64 id, const QString& carType, const QStr
                             "model_id = ?"),
              {carType, engine, table, id}))
         return refusal(session);
-    if (!session.commit())
+    if (!countChange(session) || !session.commit())
         return refusal(session);
     return Status::success();
 }
@@ -609,7 +685,7 @@ Status CatalogueStore::retireModel(qint64 id)
                                               "before retiring it.")
                                    .arg(model->carType, model->engine));
     if (!run(session, QStringLiteral("UPDATE models SET retired = 1 WHERE model_id = ?"), {id}) ||
-        !session.commit())
+        !countChange(session) || !session.commit())
         return refusal(session);
     return Status::success();
 }
@@ -627,7 +703,7 @@ Status CatalogueStore::restoreModel(qint64 id)
     if (!model)
         return Status::failure(model.error());
     if (!run(session, QStringLiteral("UPDATE models SET retired = 0 WHERE model_id = ?"), {id}) ||
-        !session.commit())
+        !countChange(session) || !session.commit())
         return refusal(session);
     return Status::success();
 }
@@ -775,7 +851,7 @@ Status CatalogueStore::applyPriceChanges(const PriceChanges& changes)
                   changed.factoredAmount(changes.places), change.itemNo}))
             return refusal(session);
     }
-    if (!session.commit())
+    if (!countChange(session) || !session.commit())
         return refusal(session);
     return Status::success();
 }

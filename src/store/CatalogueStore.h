@@ -9,10 +9,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
 class Database;
+class DbSession;
 class QIODevice;
 
 // The items of a model's catalogue as stored, and a digest of the stored rows: when the digest
@@ -22,11 +24,21 @@ struct CatalogueContents {
     QString version;
 };
 
+// Where the catalogue stood when a window read it: the connection it was read on and the count
+// of the catalogue's changes then. A different stamp later means the items may have changed
+// (on this seat or another, or another file was put in place).
+struct CatalogueStamp {
+    quint64 connection = 0;
+    qint64 changes = -1; // -1: the database keeps no count (a layout before it)
+    bool operator==(const CatalogueStamp&) const = default;
+};
+
 // The repair catalogue in the database: the model range (the table "models") and the item table
 // of each model. A file without a model table (before it is brought up to date) has the fixed
 // range of ModelRange.
 //
-// Every change is one transaction. A change that relies on what was read before (the items of a
+// Every change is one transaction, and raises the count of the catalogue's changes in it
+// (catalogue_changes). A change that relies on what was read before (the items of a
 // table, the prices of a preview) is refused with a conflict when the stored rows changed since:
 // its error starts with ConflictText, and isConflict() tells so.
 class CatalogueStore {
@@ -73,6 +85,9 @@ public:
 
     // The models in list order; retired ones only when asked.
     Result<std::vector<Model>> models(bool withRetired) const;
+
+    // Where the catalogue stands now: one short read.
+    Result<CatalogueStamp> stamp() const;
 
     // Every row of a model's item table, in item order, and the version read.
     Result<CatalogueContents> readItems(const QString& table) const;
@@ -127,6 +142,13 @@ public:
     writeIntervals(qint64 modelId,
                    const std::array<ServiceDue::Interval, ServiceDue::ServiceCount>& services);
 
+    // The same on a session of its own (a layout step within its transaction): the item
+    // tables of the models by the list positions a job stores (car type, engine), retired
+    // models included; and the rows of an item table as readItemTable reads them.
+    static Result<std::map<std::pair<int, int>, QString>> itemTablesByPosition(DbSession& session);
+    static Status readItemTable(DbSession& session, const QString& table, ItemGrid& grid);
+
+    static const QString ChangesTable;
     static const QString ConflictText;
     static bool isConflict(const Status& status);
 

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DatabaseLayout.h"
 #include "DbSession.h"
 #include "RecordStore.h"
 #include "ServerDialect.h"
@@ -95,6 +96,19 @@ DatabaseFile::Status Database::prepare()
     DbSession session(m_path);
     if (!session.isOpen())
         return status;
+    // A file is taken for the layout it claims only when it holds all of it: else every later
+    // write into a table or column it lacks would fail. Checked before anything is written.
+    if (!created) {
+        if (const Status whole = checkLayout(session); !whole) {
+            DatabaseFile::Status refused;
+            refused.state = DatabaseFile::State::Unreadable;
+            refused.message = QStringLiteral("The database file \"%1\" cannot be used: %2. The "
+                                             "file was left unchanged.")
+                                  .arg(QDir::toNativeSeparators(m_path), whole.error());
+            m_refusal = refused.message;
+            return refused;
+        }
+    }
     const Status updated = Migrations::bringUpToDate(session, m_steps, !created);
     if (!updated) {
         DatabaseFile::Status refused;
@@ -106,6 +120,24 @@ DatabaseFile::Status Database::prepare()
         return refused;
     }
     return status;
+}
+
+Status Database::checkLayout(DbSession& session) const
+{
+    const Result<int> version = Migrations::versionOf(session);
+    if (!version)
+        return Status::failure(version.error());
+    // A newer layout is refused by the steps; versions of steps other than the program's own
+    // (tests) have no description to check against.
+    if (version.value() > DatabaseLayout::newest() ||
+        Migrations::latestOf(m_steps) != DatabaseLayout::newest())
+        return Status::success();
+    if (const Status whole = DatabaseLayout::check(session, version.value()); !whole)
+        return Status::failure(QStringLiteral("it is not a whole Garvex database of layout "
+                                              "version %1 (%2)")
+                                   .arg(version.value())
+                                   .arg(whole.error()));
+    return Status::success();
 }
 
 Result<DbSession*> Database::connection()
@@ -299,6 +331,14 @@ DatabaseFile::Status Database::prepareServer()
                                        "missing)")
                             .arg(ServerDialect::LayoutTable));
     DatabaseFile::Status checked = checkTables(session, requirementsOf(session), problems);
+    if (problems.isEmpty()) {
+        if (const Status whole = checkLayout(session); !whole) {
+            DatabaseFile::Status refused = serverFailure(session, whole.error());
+            refused.state = DatabaseFile::State::Unreadable;
+            m_refusal = refused.message;
+            return refused;
+        }
+    }
     if (!problems.isEmpty()) {
         DatabaseFile::Status status = serverFailure(session, problems.join(QStringLiteral("; ")));
         status.state = checked.state == DatabaseFile::State::Unreadable
@@ -391,15 +431,10 @@ Status Database::createServerTables(DbSession& session) const
     }
     // The layout steps run in the same transaction (bringUpToDate would begin its own).
     for (const Migrations::Step& step : m_steps) {
-        for (const QString& written : DatabaseFile::statements(step.script)) {
-            const QString statement = session.adapted(written);
-            QSqlQuery query = session.query();
-            if (!statement.isEmpty() && !session.exec(query, statement))
-                return Status::failure(QStringLiteral("bringing its layout to version %1 failed "
-                                                      "(%2)")
-                                           .arg(step.version)
-                                           .arg(session.error()));
-        }
+        if (const Status done = Migrations::run(session, step); !done)
+            return Status::failure(QStringLiteral("bringing its layout to version %1 failed (%2)")
+                                       .arg(step.version)
+                                       .arg(done.error()));
     }
     QSqlQuery stamp = session.query();
     if (!session.exec(stamp, QStringLiteral("UPDATE %1 SET version = %2")

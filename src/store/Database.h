@@ -45,7 +45,8 @@ public:
     static bool wantsPassword(const DatabaseAddress& address);
 
     // Checks the file at start: creates a missing one, brings an older layout up to date, and
-    // refuses a file of a newer layout. A file that is not usable is reported and left as it is.
+    // refuses a file of a newer layout or one that lacks a table or column of the layout it
+    // claims. A file that is not usable is reported and left as it is.
     DatabaseFile::Status prepare();
     // Creates Garvex's tables, the default catalogue and the newest layout in one transaction:
     // a missing file, or a server database without any table (else nothing is done).
@@ -85,6 +86,9 @@ private:
     static std::optional<Identity> identityOf(const QString& path);
 
     DatabaseFile::Status prepareServer();
+    // Whether the database holds every table and column of the layout version it claims
+    // (DatabaseLayout); reads only.
+    Status checkLayout(DbSession& session) const;
     DatabaseFile::Status serverFailure(const DbSession& session, const QString& problem) const;
     Result<DbSession*> serverConnection();
 

@@ -511,7 +511,7 @@ R fill(DbSession& source, const Examined& from, DbSession& target,
 
     // An older layout is brought up to date here, in the copy; the source stays as it is.
     for (const Migrations::Step& step : DatabaseLayout::stepsAfter(from.version)) {
-        if (const Status done = runAll(target, DatabaseFile::statements(step.script)); !done)
+        if (const Status done = Migrations::run(target, step); !done)
             return R::failure(QStringLiteral("bringing the copy to layout version %1 failed (%2)")
                                   .arg(step.version)
                                   .arg(done.error()));

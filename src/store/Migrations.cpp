@@ -2,6 +2,7 @@
 
 #include "DatabaseFile.h"
 #include "DbSession.h"
+#include "OlderJobLines.h"
 #include "ServerDialect.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace Migrations {
 
@@ -17,7 +19,10 @@ const std::vector<Step>& builtIn()
 {
     static const std::vector<Step> steps = [] {
         std::vector<Step> found;
-        static const QRegularExpression numbered(QStringLiteral("^(\\d+)-.*\\.sql$"));
+        static const QRegularExpression numbered(QStringLiteral("^(\\d+)-(.*)\\.sql$"));
+        // The work of a step goes by the name of its script, whatever number it has.
+        const std::map<QString, std::function<Status(DbSession&)>> works{
+            {OlderJobLines::StepName, &OlderJobLines::take}};
         QDirIterator scripts(QStringLiteral(":/migrations"), {"*.sql"}, QDir::Files);
         while (scripts.hasNext()) {
             const QString path = scripts.next();
@@ -25,7 +30,9 @@ const std::vector<Step>& builtIn()
             QFile file(path);
             if (!match.hasMatch() || !file.open(QIODevice::ReadOnly))
                 continue;
-            found.push_back({match.captured(1).toInt(), QString::fromUtf8(file.readAll())});
+            const auto work = works.find(match.captured(2));
+            found.push_back({match.captured(1).toInt(), QString::fromUtf8(file.readAll()),
+                             work == works.end() ? nullptr : work->second});
         }
         std::sort(found.begin(), found.end(),
                   [](const Step& a, const Step& b) { return a.version < b.version; });
@@ -53,6 +60,19 @@ Result<int> versionOf(DbSession& session)
     if (!session.exec(query, QStringLiteral("PRAGMA user_version")) || !query.next())
         return Result<int>::failure(session.error());
     return Result<int>::success(std::max(1, query.value(0).toInt()));
+}
+
+Status run(DbSession& session, const Step& step)
+{
+    for (const QString& written : DatabaseFile::statements(step.script)) {
+        const QString statement = session.adapted(written);
+        if (statement.isEmpty())
+            continue;
+        QSqlQuery query = session.query();
+        if (!session.exec(query, statement))
+            return Status::failure(session.error());
+    }
+    return step.work ? step.work(session) : Status::success();
 }
 
 namespace {
@@ -104,19 +124,11 @@ Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool co
     for (const Step& step : steps) {
         if (step.version <= version.value())
             continue;
-        for (const QString& written : DatabaseFile::statements(step.script)) {
-            const QString statement = session.adapted(written);
-            if (statement.isEmpty())
-                continue;
-            QSqlQuery query = session.query();
-            if (!session.exec(query, statement)) {
-                const QString reason = session.error();
-                session.rollback();
-                return Status::failure(
-                    QStringLiteral("bringing its layout to version %1 failed (%2)")
-                        .arg(step.version)
-                        .arg(reason));
-            }
+        if (const Status done = run(session, step); !done) {
+            session.rollback();
+            return Status::failure(QStringLiteral("bringing its layout to version %1 failed (%2)")
+                                       .arg(step.version)
+                                       .arg(done.error()));
         }
     }
     QSqlQuery stamp = session.query();

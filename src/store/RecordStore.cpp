@@ -12,6 +12,7 @@
 
 const QString RecordStore::TableName = QStringLiteral("CustomData");
 const QString RecordStore::ItemTableName = QStringLiteral("job_items");
+const QString RecordStore::TakenLinesTableName = QStringLiteral("lines_from_catalogue");
 const QString RecordStore::ChangedText =
     QStringLiteral("the stored record was changed by someone else since it was shown");
 
@@ -930,6 +931,16 @@ bool RecordStore::hasItemTable(DbSession& session) const
     return m_hasItemTable;
 }
 
+bool RecordStore::hasTakenLinesTable(DbSession& session) const
+{
+    if (m_takenLinesGeneration != m_database.generation()) {
+        const Result<QString> kind = session.tableKind(TakenLinesTableName);
+        m_hasTakenLinesTable = kind && kind.value() == QLatin1String("table");
+        m_takenLinesGeneration = m_database.generation();
+    }
+    return m_hasTakenLinesTable;
+}
+
 Status RecordStore::replaceItems(DbSession& session, qint64 sequence,
                                  const std::vector<JobItemLine>& items) const
 {
@@ -938,6 +949,17 @@ Status RecordStore::replaceItems(DbSession& session, qint64 sequence,
         return items.empty() ? Status::success()
                              : Status::failure(QStringLiteral("the file has no table for the "
                                                               "item lines of a job"));
+    // Lines taken from the catalogue are no longer the job's once it has others.
+    if (hasTakenLinesTable(session)) {
+        const PreparedQuery forget =
+            session.prepared(QStringLiteral("DELETE FROM %1 WHERE seq = ?")
+                                 .arg(session.quotedTable(TakenLinesTableName)));
+        if (!forget)
+            return Status::failure(session.error());
+        forget->bindValue(0, sequence);
+        if (!session.exec(*forget))
+            return Status::failure(session.error());
+    }
     // Kept statements: a server prepares each once per connection.
     {
         const PreparedQuery clear = session.prepared(
@@ -996,4 +1018,28 @@ Result<std::vector<JobItemLine>> RecordStore::itemsOf(qint64 sequence) const
                          query.value(7).toString()});
     }
     return R::success(std::move(lines));
+}
+
+Result<std::optional<LinesTaken>> RecordStore::linesTaken(qint64 sequence) const
+{
+    using R = Result<std::optional<LinesTaken>>;
+    const Result<DbSession*> connection = m_database.connection();
+    if (!connection)
+        return R::failure(connection.error());
+    DbSession& session = *connection.value();
+    if (!hasTakenLinesTable(session))
+        return R::success(std::nullopt);
+    const PreparedQuery query =
+        session.prepared(QStringLiteral("SELECT taken_on, catalogue_total FROM %1 WHERE seq = ?")
+                             .arg(session.quotedTable(TakenLinesTableName)));
+    if (!query)
+        return R::failure(session.error());
+    query->bindValue(0, sequence);
+    if (!session.exec(*query))
+        return R::failure(session.error());
+    if (!query->next())
+        return R::success(std::nullopt);
+    LinesTaken taken{query->value(0).toString(), query->value(1).toString()};
+    query->finish();
+    return R::success(std::move(taken));
 }

@@ -59,6 +59,9 @@ class RecordStore {
 public:
     static const QString TableName;
     static const QString ItemTableName;
+    // Which jobs had their item lines taken from the catalogue (JobItems' LinesTaken), by
+    // sequence number; a job's row goes when its lines are replaced or it is deleted.
+    static const QString TakenLinesTableName;
     // The start of the error of a cover refused because the stored row changed since it was
     // shown.
     static const QString ChangedText;
@@ -109,6 +112,9 @@ public:
     // The item lines a job was saved with, in line order; none for a job saved before jobs kept
     // their lines.
     Result<std::vector<JobItemLine>> itemsOf(qint64 sequence) const;
+    // When the job's lines were taken from the catalogue (it was saved before jobs kept them);
+    // empty for lines saved with the job, and for a job without lines.
+    Result<std::optional<LinesTaken>> linesTaken(qint64 sequence) const;
 
     // The file number the next saved job gets, as the last stored row foretells it.
     Result<QString> nextFileNumber() const;
@@ -157,6 +163,7 @@ private:
     Result<Opened> openForWriting() const;
 
     bool hasItemTable(DbSession& session) const;
+    bool hasTakenLinesTable(DbSession& session) const;
     // Puts the given lines in place of a job's stored item lines.
     Status replaceItems(DbSession& session, qint64 sequence,
                         const std::vector<JobItemLine>& items) const;
@@ -164,6 +171,8 @@ private:
     Database& m_database;
     mutable bool m_hasItemTable = false;
     mutable quint64 m_itemTableGeneration = ~quint64(0);
+    mutable bool m_hasTakenLinesTable = false;
+    mutable quint64 m_takenLinesGeneration = ~quint64(0);
     mutable QStringList m_columns;
     mutable quint64 m_columnsGeneration = 0;
 };

@@ -320,9 +320,12 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
         StoredJob job;
         for (int slot = 0; slot < FieldSlots::Count; ++slot)
             job.record[slot] = row[std::size_t(slot)].value_or(QString());
-        const auto lines = m_records.itemsOf(job.record[FieldSlots::Sequence].toLongLong());
+        const qint64 sequence = job.record[FieldSlots::Sequence].toLongLong();
+        const auto lines = m_records.itemsOf(sequence);
         if (lines)
             job.lines = lines.value();
+        if (const auto taken = m_records.linesTaken(sequence); taken)
+            job.taken = taken.value();
         jobs.push_back(std::move(job));
     }
     m_dueLines = m_byVehicle->isChecked() ? dueLinesOf(rows.value()) : QStringList();
@@ -332,9 +335,12 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
         jobs, [this](const JobRecord& job, int box) { return itemName(job, box); });
     for (const HistoryVisit& visit : m_visits) {
         QList<QStandardItem*> cells;
-        for (const QString& text : {visit.date, visit.time, visit.fileNumber, visit.licence,
-                                    visit.distance, drivenText(visit), visit.service,
-                                    visit.items.join(QStringLiteral(", ")), visit.total}) {
+        QString items = visit.items.join(QStringLiteral(", "));
+        if (!visit.linesNote.isEmpty())
+            items += QStringLiteral("\n") + visit.linesNote;
+        for (const QString& text :
+             {visit.date, visit.time, visit.fileNumber, visit.licence, visit.distance,
+              drivenText(visit), visit.service, items, visit.total}) {
             auto* cell = new QStandardItem(text);
             cell->setData(QVariant::fromValue(visit.sequence), Qt::UserRole);
             cells << cell;
@@ -417,6 +423,8 @@ void HistoryWindow::composeDocument(QTextDocument& document) const
         QStringList items;
         for (const QString& item : visit.items)
             items << cell(item);
+        if (!visit.linesNote.isEmpty())
+            items << QStringLiteral("<i>%1</i>").arg(cell(visit.linesNote));
         html += QStringLiteral("<tr>");
         const QStringList cells{cell(visit.date),       cell(visit.time),
                                 cell(visit.fileNumber), cell(visit.licence),

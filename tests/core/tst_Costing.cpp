@@ -1,4 +1,5 @@
 #include "core/Costing.h"
+#include "core/JobItems.h"
 
 #include <QTest>
 
@@ -32,6 +33,8 @@ class tst_Costing : public QObject {
 private Q_SLOTS:
     void summary_data();
     void summary();
+    void linesOfAnOlderJob_data();
+    void linesOfAnOlderJob();
 };
 
 void tst_Costing::summary_data()
@@ -87,6 +90,67 @@ void tst_Costing::summary()
     QCOMPARE(texts, lines);
     QCOMPARE(summary.totalLine, totalLine);
     QCOMPARE(summary.totals.unreadable, unreadable);
+}
+
+void tst_Costing::linesOfAnOlderJob_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<QString>("chargedTotal");
+    QTest::addColumn<QStringList>("reportLines");
+    QTest::addColumn<QString>("note"); // what it must say; empty: nothing is said
+
+    // Rows 1 to 3 of the oil service catalogue; box 7 has no item.
+    const QList<QStringList> three = Oil.mid(0, 3);
+    QTest::newRow("charged at the catalogue's prices: nothing to tell")
+        << three << QList<int>{1, 3} << "TOTAL:345x1.2=$414"
+        << QStringList{"1.Engine oil>>7.5x40=$300", "3.Oil filter>>1x45=$45"} << QString();
+    QTest::newRow("same total written with other separators")
+        << QList<QStringList>{{"Engine", "1", "1234", "1234", "1.2", "1480.8"}} << QList<int>{1}
+        << "TOTAL:1.234x1.2=$1.481" << QStringList{"1.Engine>>1x1234=$1234"} << QString();
+    QTest::newRow("charged at other prices")
+        << three << QList<int>{1, 3} << "TOTAL:330x1.2=$396"
+        << QStringList{"1.Engine oil>>7.5x40=$300", "3.Oil filter>>1x45=$45"}
+        << "At its prices then they came to TOTAL:345x1.2=$414, but the job was charged "
+           "TOTAL:330x1.2=$396.";
+    QTest::newRow("an item the catalogue does not have")
+        << three << QList<int>{3, 7} << "TOTAL:45x1.2=$54"
+        << QStringList{"3.Oil filter>>1x45=$45", ">>x=$"}
+        << "Item 7 was not in the catalogue then.";
+    QTest::newRow("no item known at all")
+        << QList<QStringList>{} << QList<int>{2, 7} << "TOTAL:100x1.2=$120"
+        << QStringList{">>x=$", ">>x=$"}
+        << "Items 2, 7 were not in the catalogue then. The job was charged TOTAL:100x1.2=$120.";
+    QTest::newRow("an empty amount counts as 0, as the cost list counts it")
+        << QList<QStringList>{{"Part", "1", "5", "", "1", ""}} << QList<int>{1} << "TOTAL:x1=$"
+        << QStringList{"1.Part>>1x5=$0"} << QString();
+}
+
+void tst_Costing::linesOfAnOlderJob()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, chargedTotal);
+    QFETCH(QStringList, reportLines);
+    QFETCH(QString, note);
+    const ItemGrid grid = gridOf(rows);
+    JobRecord job;
+    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
+        job[box] = ticked.contains(box) ? QStringLiteral("1") : QStringLiteral("0");
+    job[FieldSlots::TotalLine] = chargedTotal;
+    const std::vector<JobItemLine> lines = JobItems::asCosted(grid, job);
+    QCOMPARE(JobItems::reportLines(lines), reportLines);
+    // As the step that takes them keeps them: the day, and what the catalogue gave then.
+    const LinesTaken taken{QStringLiteral("2026-03-14"),
+                           JobItems::catalogueTotal(grid, job, {2, ","})};
+    const QString said = JobItems::takenNote(taken, lines, chargedTotal);
+    if (note.isEmpty()) {
+        QCOMPARE(said, QString());
+        return;
+    }
+    QVERIFY2(said.contains(QStringLiteral("taken from the catalogue on 2026-03-14")),
+             qPrintable(said));
+    QVERIFY2(said.endsWith(note), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(tst_Costing)

@@ -11,6 +11,8 @@ private Q_SLOTS:
     void recordDates();
     void totals_data();
     void totals();
+    void sameTotals_data();
+    void sameTotals();
     void distances_data();
     void distances();
     void serviceOfAJob();
@@ -78,6 +80,36 @@ void tst_JobFacts::totals()
     QFETCH(QString, line);
     QFETCH(qint64, total);
     QCOMPARE(JobFacts::factoredTotal(line).value_or(-1), total);
+}
+
+void tst_JobFacts::sameTotals_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the same text") << "TOTAL:885x1.2=$1,062"
+                                   << "TOTAL:885x1.2=$1,062" << true;
+    QTest::newRow("other group separators") << "TOTAL:1,045x1.2=$1,254"
+                                            << "TOTAL:1.045x1.2=$1.254" << true;
+    QTest::newRow("another amount") << "TOTAL:885x1.2=$1,062"
+                                    << "TOTAL:895x1.2=$1,062" << false;
+    QTest::newRow("another factor") << "TOTAL:885x1.2=$1,062"
+                                    << "TOTAL:885x1.3=$1,062" << false;
+    QTest::newRow("another factored total") << "TOTAL:885x1.2=$1,062"
+                                            << "TOTAL:885x1.2=$1,063" << false;
+    QTest::newRow("nothing charged") << "TOTAL:x1.2=$"
+                                     << "TOTAL:x1.2=$" << true;
+    QTest::newRow("not a total line") << "**"
+                                      << "TOTAL:x1.2=$" << false;
+}
+
+void tst_JobFacts::sameTotals()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, same);
+    QCOMPARE(JobFacts::sameTotal(left, right), same);
+    QCOMPARE(JobFacts::sameTotal(right, left), same);
 }
 
 void tst_JobFacts::distances_data()

@@ -1,5 +1,6 @@
 #include "ProgramInfo.h"
 #include "TestWorkshop.h"
+#include "store/DatabaseLayout.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -132,33 +133,43 @@ void tst_StartUp::printerChoice()
 
 void tst_StartUp::unusableDatabaseIsReportedUntouchedAndTheWindowStillLoads_data()
 {
-    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("damage"); // a statement on a new file; empty: not a database
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("consequence");
     QTest::addColumn<QString>("fileNumber");
-    QTest::newRow("not a database") << true << "not a database"
+    QTest::newRow("not a database") << ""
+                                    << "not a database"
                                     << "without stored records"
                                     << "";
-    QTest::newRow("an item table missing") << false << "\"E30M40_ENG\" is missing"
+    QTest::newRow("an item table missing") << "DROP TABLE E30M40_ENG"
+                                           << "\"E30M40_ENG\" is missing"
                                            << "cannot be costed"
                                            << "F0001";
+    // A file whose layout lacks a table it claims would take every save and fail it.
+    QTest::newRow("the item lines missing")
+        << "DROP TABLE job_items"
+        << QStringLiteral("not a whole Garvex database of layout version %1 (the table "
+                          "\"job_items\" is missing)")
+               .arg(DatabaseLayout::newest())
+        << "without stored records"
+        << "";
 }
 
 void tst_StartUp::unusableDatabaseIsReportedUntouchedAndTheWindowStillLoads()
 {
-    QFETCH(bool, foreign);
+    QFETCH(QString, damage);
     QFETCH(QString, problem);
     QFETCH(QString, consequence);
     QFETCH(QString, fileNumber);
     TestWorkshop shop(false);
     const QString path = shop.databasePath();
-    if (foreign) {
+    if (damage.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("customer list, not a database\n");
     } else {
         QVERIFY(WorkshopDatabase::prepare(shop.dir.path()).usable());
-        QVERIFY(shop.sql("DROP TABLE E30M40_ENG"));
+        QVERIFY(shop.sql(damage));
     }
     const QByteArray before = fingerprint(path);
     shop.loadWindow();

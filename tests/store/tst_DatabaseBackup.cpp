@@ -202,6 +202,11 @@ void tst_DatabaseBackup::backupsOfOlderLayoutsAreTaken()
     QVERIFY(database.prepare().usable());
     QCOMPARE(count(databasePath(), "SELECT count(*) FROM CustomData"), 5);
     QCOMPARE(count(databasePath(), "PRAGMA user_version"), DatabaseLayout::newest());
+    // Every job has its item line: kept by its layout, or taken from the catalogue as the file
+    // was brought up to date.
+    QCOMPARE(count(databasePath(), "SELECT count(*) FROM job_items"), 5);
+    QCOMPARE(count(databasePath(), "SELECT count(*) FROM lines_from_catalogue"),
+             version == 1 ? 5 : 0);
 }
 
 void tst_DatabaseBackup::failedSwapLeavesTheFileInPlace()

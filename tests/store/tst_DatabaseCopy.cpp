@@ -110,10 +110,11 @@ void tst_DatabaseCopy::copiesEveryTableThereAndBack()
 
     const auto there = DatabaseCopy::copy(file.address(), server.address(), false);
     QVERIFY2(there, qPrintable(there.error()));
-    // Every table of the layout (jobs, item lines, models, intervals, contact marks) and the
-    // eight item tables, each counted.
+    // Every table of the layout (jobs, item lines, lines taken from the catalogue, models,
+    // intervals, contact marks, the count of catalogue changes) and the eight item tables, each
+    // counted.
     QCOMPARE(there->tables.size(), DatabaseLayout::of(DatabaseLayout::newest())->tables.size() + 8);
-    QCOMPARE(there->tables.size(), size_t(5 + 8));
+    QCOMPARE(there->tables.size(), size_t(7 + 8));
     for (const DatabaseCopy::TableCount& count : there->tables)
         QCOMPARE(count.target, count.source);
     QCOMPARE(there->tables.at(0).table, RecordStore::TableName);
@@ -304,12 +305,31 @@ void tst_DatabaseCopy::sourceIsOnlyRead()
     QCOMPARE(bytesOf(source), bytes);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files);
 
-    // The copy holds what bringing the source up to date in place would have made of it.
+    // The copy holds what bringing the source up to date in place would have made of it: the
+    // jobs saved before lines were kept with the lines their catalogue gives (each marked with
+    // the day that was done, which two runs need not share).
     QTemporaryDir other;
     const QString migrated = other.filePath(QStringLiteral("Cartype.mdb"));
     QVERIFY(QFile::copy(source, migrated));
     QVERIFY(Database(migrated).prepare().usable());
-    QCOMPARE(tableContentsOf(target.address()), tableContentsOf(DatabaseAddress::file(migrated)));
+    const auto taken = [](const DatabaseAddress& address) {
+        DbSession session(address);
+        QSqlQuery rows = session.query();
+        QStringList found;
+        if (!session.exec(rows, QStringLiteral("SELECT seq, catalogue_total FROM "
+                                               "lines_from_catalogue ORDER BY seq")))
+            return QStringList{session.error()};
+        while (rows.next())
+            found << rows.value(0).toString() + QLatin1Char('|') + rows.value(1).toString();
+        return found;
+    };
+    QCOMPARE(taken(target.address()), taken(DatabaseAddress::file(migrated)));
+    QCOMPARE(taken(target.address()).size(), version == 1 ? 5 : 0);
+    auto copiedTables = tableContentsOf(target.address());
+    auto migratedTables = tableContentsOf(DatabaseAddress::file(migrated));
+    copiedTables.erase(RecordStore::TakenLinesTableName);
+    migratedTables.erase(RecordStore::TakenLinesTableName);
+    QCOMPARE(copiedTables, migratedTables);
     QVERIFY(Database(target.address()).prepare().usable());
     QCOMPARE(nextSequence(target.address()), nextSequence(DatabaseAddress::file(migrated)));
 }

@@ -1,11 +1,15 @@
 #include "StoreContents.h"
 #include "StoreTarget.h"
+#include "TableContents.h"
 #include "core/ModelRange.h"
 #include "store/CatalogueStore.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
+#include "store/ServerDialect.h"
 
+#include <QDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // The record and catalogue stores as every window uses them, run once on an SQLite file and
@@ -29,6 +33,10 @@ private Q_SLOTS:
     void modelsAddedRenamedRetired();
     void priceChangesAndTheirConflict();
     void olderLayoutIsBroughtUpToDate();
+    void olderJobsGetTheirLinesOnceAndKeepThem();
+    void everyCatalogueChangeIsSeenByEverySeat();
+    void layoutClaimedButNotHeldIsRefusedUnchanged_data();
+    void layoutClaimedButNotHeldIsRefusedUnchanged();
     void databaseOfAnotherProgramIsRefusedUnchanged_data();
     void databaseOfAnotherProgramIsRefusedUnchanged();
 
@@ -310,6 +318,235 @@ void tst_StoreSuite::olderLayoutIsBroughtUpToDate()
     RecordStore records(database);
     QCOMPARE(records.append(RecordRow(), {{{1, 1, "x", "", "1", "1", "1", "1"}}}).value(),
              qint64(2));
+}
+
+namespace {
+RecordRow jobOf(int carType, int engine, const QList<int>& ticked, const QString& total)
+{
+    RecordRow row;
+    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
+        row[std::size_t(box)] = ticked.contains(box) ? QStringLiteral("1") : QStringLiteral("0");
+    row[FieldSlots::CarType] = QString::number(carType);
+    row[FieldSlots::EngineType] = QString::number(engine);
+    row[FieldSlots::Licence] = QStringLiteral("OLD_1");
+    row[FieldSlots::TotalLine] = total;
+    return row;
+}
+
+// The rows that say what each stored job is: the jobs, their lines and which were taken.
+std::map<QString, QByteArray> jobRows(const DatabaseAddress& address)
+{
+    std::map<QString, QByteArray> rows = tableContentsOf(address);
+    return {{RecordStore::TableName, rows[RecordStore::TableName]},
+            {RecordStore::ItemTableName, rows[RecordStore::ItemTableName]},
+            {RecordStore::TakenLinesTableName, rows[RecordStore::TakenLinesTableName]}};
+}
+} // namespace
+
+void tst_StoreSuite::olderJobsGetTheirLinesOnceAndKeepThem()
+{
+    // A database of layout 3: jobs saved before item lines were kept have none.
+    StoreTarget older(m_target->kind());
+    std::vector<Migrations::Step> toThree;
+    for (const Migrations::Step& step : Migrations::builtIn()) {
+        if (step.version <= 3)
+            toThree.push_back(step);
+    }
+    qint64 charged = 0, cheaper = 0, unknownItem = 0, unknownModel = 0, none = 0, withLines = 0;
+    const std::vector<JobItemLine> savedLines{{1, 3, "Oil filter", "GX-3", "1", "41", "41", "1.2"}};
+    {
+        Database first(older.address(), toThree);
+        QVERIFY(older.kind() == StoreTarget::Kind::File ? first.prepare().usable()
+                                                        : first.initialise().usable());
+        QVERIFY(first.prepare().usable());
+        // E32 M60_1 (list positions 2 and 1) with three items.
+        QVERIFY(older.run(
+            {"DELETE FROM \"E32M60_1_ENG\"",
+             "INSERT INTO \"E32M60_1_ENG\" VALUES (1, 'v', 'v', 'v', 'Engine oil', 'GX-1', '7.5', "
+             "'L', '40', '300', '1.2', '360')",
+             "INSERT INTO \"E32M60_1_ENG\" VALUES (2, NULL, 'v', 'v', 'Spark plug', 'GX-4', '8', "
+             "'pc', '15', '120', '1.2', '144')",
+             "INSERT INTO \"E32M60_1_ENG\" VALUES (3, 'v', NULL, NULL, 'Oil service wage', "
+             "'GX-5', '1.25', 'h', '80', '100', '1.2', '120')"}));
+        RecordStore records(first);
+        charged = records.append(jobOf(2, 1, {1, 3}, "TOTAL:400x1.2=$480")).value();
+        cheaper = records.append(jobOf(2, 1, {1, 3}, "TOTAL:380x1.2=$456")).value();
+        unknownItem = records.append(jobOf(2, 1, {3, 9}, "TOTAL:100x1.2=$120")).value();
+        unknownModel = records.append(jobOf(9, 0, {2}, "TOTAL:50x1.2=$60")).value();
+        none = records.append(jobOf(2, 1, {}, "TOTAL:x1.2=$")).value();
+        withLines = records.append(jobOf(2, 1, {3}, "TOTAL:41x1.2=$49"), savedLines).value();
+    }
+    const auto jobsBefore = tableContentsOf(older.address())[RecordStore::TableName];
+
+    const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
+    Database database(older.address());
+    QVERIFY(database.prepare().usable());
+    const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
+    RecordStore records(database);
+    CatalogueStore catalogue(database);
+    // The jobs themselves, what was charged included, are as they were.
+    QCOMPARE(tableContentsOf(older.address())[RecordStore::TableName], jobsBefore);
+    const auto shown = [&records](qint64 job) {
+        const RecordRow row = records.fetch(job).value().value();
+        const std::vector<JobItemLine> lines = records.itemsOf(job).value();
+        const std::optional<LinesTaken> taken = records.linesTaken(job).value();
+        QStringList shown = JobItems::reportLines(lines);
+        if (taken)
+            shown << JobItems::takenNote(*taken, lines, row[FieldSlots::TotalLine].value());
+        return shown;
+    };
+    QCOMPARE(shown(charged),
+             (QStringList{"1.Engine oil>>7.5x40=$300", "3.Oil service wage>>1.25x80=$100", ""}));
+    const LinesTaken taken = records.linesTaken(charged).value().value();
+    QVERIFY(taken.takenOn == dayBefore || taken.takenOn == dayAfter);
+    QCOMPARE(taken.catalogueTotal, QStringLiteral("TOTAL:400x1.2=$480"));
+    QVERIFY(shown(cheaper).last().endsWith(
+        "At its prices then they came to TOTAL:400x1.2=$480, but the job was charged "
+        "TOTAL:380x1.2=$456."));
+    QCOMPARE(records.itemsOf(unknownItem).value().back(),
+             (JobItemLine{2, 9, "", "", "", "", "", ""}));
+    QVERIFY(shown(unknownItem).last().contains("Item 9 was not in the catalogue then."));
+    QCOMPARE(records.itemsOf(unknownModel).value(),
+             (std::vector<JobItemLine>{{1, 2, "", "", "", "", "", ""}}));
+    QVERIFY(records.itemsOf(none).value().empty());
+    QCOMPARE(records.linesTaken(none).value(), std::nullopt);
+    // Lines saved with their job are its own.
+    QCOMPARE(records.itemsOf(withLines).value(), savedLines);
+    QCOMPARE(records.linesTaken(withLines).value(), std::nullopt);
+
+    // Items removed, moved, repriced and the model retired change none of it.
+    const std::map<qint64, QStringList> before{
+        {charged, shown(charged)}, {cheaper, shown(cheaper)}, {unknownItem, shown(unknownItem)}};
+    const auto rowsBefore = jobRows(older.address());
+    const Result<CatalogueContents> items = catalogue.readItems("E32M60_1_ENG");
+    std::vector<CatalogueItem> edited{items->items[2], items->items[1]};
+    edited[0].itemNo = 1;
+    edited[1].itemNo = 2;
+    QVERIFY(catalogue.writeItems("E32M60_1_ENG", edited, items->version).ok());
+    QVERIFY(catalogue.applyPriceChanges(catalogue.previewPercentage("10", std::nullopt, 2).value())
+                .ok());
+    QVERIFY(catalogue.retireModel(catalogue.models(false).value()[5].id).ok());
+    for (const auto& [job, lines] : before)
+        QCOMPARE(shown(job), lines);
+    QCOMPARE(jobRows(older.address()), rowsBefore);
+    // A later start takes nothing again.
+    QVERIFY(Database(older.address()).prepare().usable());
+    QCOMPARE(jobRows(older.address()), rowsBefore);
+
+    // Lines of its own, once covered, are the job's; a deleted job takes its mark along.
+    QVERIFY(records
+                .cover(
+                    charged, [](const RecordRow& r) { return r; }, savedLines)
+                .ok());
+    QCOMPARE(records.linesTaken(charged).value(), std::nullopt);
+    QVERIFY(records.remove(cheaper).value());
+    QCOMPARE(records.linesTaken(cheaper).value(), std::nullopt);
+    QVERIFY(records.itemsOf(cheaper).value().empty());
+}
+
+void tst_StoreSuite::everyCatalogueChangeIsSeenByEverySeat()
+{
+    Database seat(m_target->address());
+    CatalogueStore other(seat);
+    const auto changesSeenBy = [](const CatalogueStore& store) {
+        const Result<CatalogueStamp> stamp = store.stamp();
+        return stamp ? stamp->changes : qint64(-2);
+    };
+    QCOMPARE(changesSeenBy(*m_catalogue), qint64(0));
+    const QString table = QStringLiteral("E28M20_ENG"); // the model renamed is the next
+    const std::vector<std::function<Status()>> changes{
+        [&] {
+            const Result<CatalogueContents> read = m_catalogue->readItems(table);
+            std::vector<CatalogueItem> items = read->items;
+            items[0].unitPrice = QStringLiteral("31");
+            return m_catalogue->writeItems(table, items, read->version);
+        },
+        [&] {
+            return m_catalogue->applyPriceChanges(
+                m_catalogue->previewLabourRate("90", table).value());
+        },
+        [&] { return m_catalogue->addModel("Z4", "M54", table); },
+        [&] {
+            return m_catalogue->renameModel(m_catalogue->models(false).value()[1].id, "E30", "M42");
+        },
+        [&] { return m_catalogue->retireModel(m_catalogue->models(false).value()[1].id); },
+        [&] { return m_catalogue->restoreModel(m_catalogue->models(true).value()[1].id); },
+    };
+    qint64 count = 0;
+    for (const auto& change : changes) {
+        const CatalogueStamp before = other.stamp().value();
+        const Status done = change();
+        QVERIFY2(done, qPrintable(done.error()));
+        ++count;
+        // The other seat, on a connection of its own, sees each change at once.
+        QCOMPARE(changesSeenBy(other), count);
+        QVERIFY(!(other.stamp().value() == before));
+    }
+    // A refused change counts nothing.
+    const Result<CatalogueContents> stale = other.readItems(table);
+    Result<CatalogueContents> ours = m_catalogue->readItems(table);
+    ours.value().items[1].unitPrice = QStringLiteral("12");
+    QVERIFY(m_catalogue->writeItems(table, ours->items, ours->version).ok());
+    ++count;
+    QVERIFY(CatalogueStore::isConflict(other.writeItems(table, stale->items, stale->version)));
+    QCOMPARE(changesSeenBy(other), count);
+    // Another connection (another file put in place, the server reached again) is another
+    // stamp, whatever the count says.
+    const CatalogueStamp now = other.stamp().value();
+    seat.close();
+    QVERIFY(!(other.stamp().value() == now));
+    QCOMPARE(other.stamp()->changes, now.changes);
+}
+
+void tst_StoreSuite::layoutClaimedButNotHeldIsRefusedUnchanged_data()
+{
+    QTest::addColumn<bool>("firstRelease"); // else the newest layout
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("a first-release database claiming layout 3")
+        << true << QStringList{} << QStringList{"layout version 3", "models", "job_items"};
+    QTest::newRow("the item lines dropped")
+        << false << QStringList{"DROP TABLE job_items"}
+        << QStringList{QStringLiteral("layout version %1").arg(DatabaseLayout::newest()),
+                       "job_items"};
+    QTest::newRow("a column of the models dropped")
+        << false << QStringList{"ALTER TABLE models DROP COLUMN retired"}
+        << QStringList{"models", "retired"};
+}
+
+void tst_StoreSuite::layoutClaimedButNotHeldIsRefusedUnchanged()
+{
+    QFETCH(bool, firstRelease);
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, named);
+    StoreTarget target(m_target->kind());
+    const bool file = target.kind() == StoreTarget::Kind::File;
+    if (firstRelease) {
+        Database first(target.address(), {});
+        QVERIFY(file ? first.prepare().usable() : first.initialise().usable());
+        setup
+            << (file ? QStringLiteral("PRAGMA user_version = 3")
+                     : QStringLiteral("UPDATE %1 SET version = 3").arg(ServerDialect::LayoutTable));
+    } else {
+        QVERIFY(target.create());
+    }
+    QVERIFY(target.run(setup));
+    const auto before = tableContentsOf(target.address());
+
+    Database database(target.address());
+    const DatabaseFile::Status status = database.prepare();
+    QVERIFY(!status.usable());
+    for (const QString& name : named)
+        QVERIFY2(status.message.contains(name), qPrintable(status.message));
+    QVERIFY2(
+        status.message.contains(file ? target.address().path() : target.address().databaseName()),
+        qPrintable(status.message));
+    // Nothing is written to it, then or later.
+    RecordStore records(database);
+    QVERIFY(!records.append(RecordRow()).ok());
+    QCOMPARE(tableContentsOf(target.address()), before);
+    if (file)
+        QCOMPARE(QDir(target.scratchFolder()).entryList({"*.bak"}, QDir::Files), QStringList());
 }
 
 void tst_StoreSuite::databaseOfAnotherProgramIsRefusedUnchanged_data()

@@ -85,7 +85,8 @@ void tst_WorkshopDatabase::newFileHasTheRecordTableAndSevenItemTables()
     QStringList expected = ModelRange::itemTables();
     expected << QStringLiteral("CustomData") << QStringLiteral("models")
              << QStringLiteral("job_items") << QStringLiteral("service_intervals")
-             << QStringLiteral("service_contacts");
+             << QStringLiteral("service_contacts") << QStringLiteral("lines_from_catalogue")
+             << QStringLiteral("catalogue_changes");
     tables.sort();
     expected.sort();
     QCOMPARE(tables, expected);

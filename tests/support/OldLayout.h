@@ -7,8 +7,9 @@
 #include <QSqlQuery>
 
 // Makes a database file as a Garvex of the layout version made it (a file of the first layout
-// records no version), holding six jobs of which the last was deleted again; a file of a layout
-// with item lines has one line per job. Empty text when done, else what went wrong.
+// records no version), holding six jobs of E30 M40 (list positions 1 and 0) with box 3 ticked,
+// of which the last was deleted again; a file of a layout with item lines has one line per job.
+// Empty text when done, else what went wrong.
 inline QString makeFileOfLayout(const QString& path, int version)
 {
     const DatabaseFile::Status made = DatabaseFile::create(
@@ -22,7 +23,9 @@ inline QString makeFileOfLayout(const QString& path, int version)
         statements.append(QStringLiteral("PRAGMA user_version = %1").arg(version));
     for (int n = 1; n <= 6; ++n) {
         statements.append(QStringLiteral("INSERT INTO CustomData (licence, customer_name, "
-                                         "car_type) VALUES ('L%1', 'Customer %1', 'E30')")
+                                         "item_03, car_type, engine_type, total_line) VALUES "
+                                         "('L%1', 'Customer %1', '1', '1', '0', "
+                                         "'TOTAL:%1x1.2=$%1')")
                               .arg(n));
         if (version > 1)
             statements.append(QStringLiteral("INSERT INTO job_items (seq, line_no, item_no, name) "

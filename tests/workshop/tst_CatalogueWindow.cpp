@@ -1,7 +1,11 @@
 #include "SmallCatalogue.h"
+#include "TableContents.h"
 #include "platform/ControlEvents.h"
 #include "workshop/CatalogueItemModel.h"
 #include "workshop/CatalogueWindow.h"
+#include "workshop/HistoryWindow.h"
+#include "workshop/StatisticsTableModel.h"
+#include "workshop/StatisticsWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -12,6 +16,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -19,6 +24,41 @@ namespace {
 QModelIndex cell(CatalogueWindow& window, int row, int column)
 {
     return window.items().index(row, column);
+}
+
+void press(TestWorkshop& shop, const char* button, bool yes)
+{
+    shop.services.messages.setNextAnswer(yes);
+    shop.control<QAbstractButton>(QLatin1String(button))->click();
+}
+
+// Shows every stored job through the search, as the operator chooses each in the result list,
+// and hands over the report of each (in the list's order) and the note under its total.
+QList<QStringList> retrievedReports(TestWorkshop& shop, QStringList* notes = nullptr)
+{
+    shop.control<QAbstractButton>("OptionShow")->click();
+    shop.control<QAbstractButton>("CmdShowall")->click();
+    auto* found = shop.control<QListWidget>("List4");
+    QList<QStringList> reports;
+    for (int row = 0; row < found->count(); ++row) {
+        ControlEvents::selectRow(found, -1);
+        ControlEvents::selectRow(found, row);
+        reports << linesOf(shop.control<QListWidget>("List2"));
+        if (notes)
+            *notes << shop.control<QLabel>("LabelTotal")->text();
+    }
+    return reports;
+}
+
+// The rows that say what each stored job is: the jobs, their lines and which lines were taken
+// from the catalogue.
+std::map<QString, QByteArray> jobRows(const TestWorkshop& shop)
+{
+    std::map<QString, QByteArray> rows =
+        tableContentsOf(DatabaseAddress::file(shop.databasePath()));
+    return {{"CustomData", rows["CustomData"]},
+            {"job_items", rows["job_items"]},
+            {"lines_from_catalogue", rows["lines_from_catalogue"]}};
 }
 } // namespace
 
@@ -34,6 +74,9 @@ private Q_SLOTS:
     void changeByAnotherSeatIsAConflict();
     void newModelAppearsInTheMainWindowsLists();
     void jobSavedBeforeAPriceChangeKeepsItsPrices();
+    void jobsSavedBeforeLinesWereKeptStayAsTheyWere();
+    void changedPriceIsUsedAtOnce();
+    void anotherSeatsChangeIsUsedAtTheNextConfirmation();
     void retiredModelsLeaveTheListsButTheirPlaces();
     void supplierPriceListThroughTheWindow();
     void unreadablePriceListsChangeNothing_data();
@@ -202,6 +245,165 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
              qPrintable(total));
     // The stored lines stay as saved.
     QCOMPARE(shop.stores->records().itemsOf(1).value(), kept);
+}
+
+void tst_CatalogueWindow::jobsSavedBeforeLinesWereKeptStayAsTheyWere()
+{
+    // A workshop's file of the first layout, whose jobs were saved before jobs kept their item
+    // lines: an oil service charged at the catalogue's prices, and an inspection charged at
+    // prices the catalogue no longer has.
+    TestWorkshop shop(false);
+    QVERIFY(Database(shop.databasePath(), {}).prepare().usable());
+    QVERIFY(useSmallCatalogue(shop));
+    const auto oldJob = [&shop](const QString& licence, int service, const QList<int>& boxes,
+                                const QString& total) {
+        QMap<int, QString> job{{FieldSlots::CarType, "2"},     {FieldSlots::EngineType, "1"},
+                               {FieldSlots::Licence, licence}, {FieldSlots::CustomerName, "Ann"},
+                               {FieldSlots::TotalLine, total}, {FieldSlots::RecordDate, "3/1/21"}};
+        for (int option = 1; option <= 3; ++option)
+            job[FieldSlots::FirstService + option - 1] = option == service ? "True" : "False";
+        for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
+            job[box] = boxes.contains(box) ? "1" : "0";
+        shop.store(job);
+    };
+    oldJob("OIL_1", 1, {3, 5}, "TOTAL:145x1.2=$174");
+    oldJob("INSP_2", 2, {3, 4}, "TOTAL:150x1.2=$180");
+    shop.loadWindow();
+    QCOMPARE(shop.services.messages.notices(), QStringList());
+
+    const QString charged = QStringLiteral("At its prices then they came to TOTAL:165x1.2=$198, "
+                                           "but the job was charged TOTAL:150x1.2=$180.");
+    // What every window shows of the jobs: reports, history and statistics.
+    const auto shown = [&shop]() {
+        QStringList seen;
+        QStringList notes;
+        for (const QStringList& report : retrievedReports(shop, &notes))
+            seen << report.filter(QStringLiteral(">>")) << report.filter(QStringLiteral("saved"));
+        // The note under the total; above it stands the total at the prices stored now.
+        for (const QString& note : notes)
+            seen
+                << note.split(QLatin1Char('\n')).filter(QStringLiteral("taken from the catalogue"));
+        HistoryWindow& history = shop.window->openHistory();
+        for (const char* licence : {"OIL_1", "INSP_2"}) {
+            history.showVehicle(QString::fromLatin1(licence));
+            seen << history.model().item(0, HistoryWindow::Items)->text();
+        }
+        StatisticsWindow& statistics = shop.window->openStatistics();
+        statistics.setPeriodKind(StatisticsWindow::AllDates);
+        statistics.showStatistics();
+        if (!QTest::qWaitFor([&statistics] { return !statistics.isRunning(); }, 120000))
+            return QStringList{"the statistics did not end"};
+        const StatisticsTableModel& table = statistics.table();
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.index(row, StatisticsTableModel::Group).data() == "Item")
+                seen << table.index(row, StatisticsTableModel::Name).data().toString() + ": " +
+                            table.index(row, StatisticsTableModel::Jobs).data().toString();
+        }
+        return seen;
+    };
+    const QStringList before = shown();
+    for (const QString& expected :
+         {QStringLiteral("3.Oil filter>>1x45=$45"),
+          QStringLiteral("5.Oil service wage>>1.25x80=$100"),
+          QStringLiteral("4.Spark plug>>8x15=$120"),
+          QStringLiteral("3.Oil filter, 5.Oil service wage"), QStringLiteral("Oil filter: 2"),
+          QStringLiteral("Oil service wage: 1")})
+        QVERIFY2(before.contains(expected), qPrintable(expected + " in " + before.join(" | ")));
+    // The job charged at other prices says so, in its report, under its total and in the history;
+    // the one charged as its lines add up says nothing.
+    QCOMPARE(before.filter(charged).size(), 3);
+    QCOMPARE(before.filter(QStringLiteral("taken from the catalogue")).size(), 3);
+    const auto rowsBefore = jobRows(shop);
+
+    // The operator drops the first engine oil, moves the wage up and raises a price.
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    window.table()->setCurrentIndex(cell(window, 0, CatalogueItemModel::Name));
+    window.removeItem();
+    window.table()->setCurrentIndex(cell(window, 3, CatalogueItemModel::Name));
+    window.moveItem(-1);
+    QCOMPARE(
+        window.items().data(cell(window, 2, CatalogueItemModel::Name), Qt::DisplayRole).toString(),
+        QStringLiteral("Oil service wage"));
+    window.items().setData(cell(window, 1, CatalogueItemModel::UnitPrice), "55", Qt::EditRole);
+    QVERIFY(window.save());
+
+    QCOMPARE(shown(), before);
+    QCOMPARE(jobRows(shop), rowsBefore);
+}
+
+void tst_CatalogueWindow::changedPriceIsUsedAtOnce()
+{
+    TestWorkshop& shop = *m_shop;
+    // A job of E32 M60_1 saved; the window keeps that model's items loaded.
+    shop.window->modes().showWorkFrames(1);
+    shop.enterJob();
+    shop.control<QAbstractButton>("Command1")->click();
+    press(shop, "CmdSaveNew", true);
+    QCOMPARE(shop.storedCount(), 1);
+
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    window.items().setData(cell(window, 2, CatalogueItemModel::UnitPrice), "55", Qt::EditRole);
+    QVERIFY(window.save());
+
+    // Retrieved, the job is costed at the price stored now; its report keeps what it was saved
+    // with.
+    const QStringList report = retrievedReports(shop).value(0);
+    QVERIFY(report.contains("3.Oil filter>>1x45=$45"));
+    QVERIFY2(linesOf(shop.control<QListWidget>("List1")).contains("3.Oil filter>>1x55=$55.00"),
+             qPrintable(linesOf(shop.control<QListWidget>("List1")).join(" | ")));
+    QVERIFY(shop.control<QLabel>("LabelTotal")->text().startsWith("TOTAL:155x1.2=$186"));
+
+    // Reworked and covered, it keeps the price it was confirmed with: the one stored now.
+    shop.control<QAbstractButton>("OptionAdd")->click();
+    shop.window->modes().showWorkFrames(1);
+    shop.control<QAbstractButton>("Command1")->click();
+    QVERIFY(linesOf(shop.control<QListWidget>("List2")).contains("3.Oil filter>>1x55=$55.00"));
+    ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    press(shop, "CmdSaveOld", true);
+    const std::vector<JobItemLine> kept = shop.stores->records().itemsOf(1).value();
+    QCOMPARE(kept.front().unitPrice, QStringLiteral("55"));
+    QCOMPARE(shop.stored(1)[FieldSlots::TotalLine], std::optional<QString>("TOTAL:155x1.2=$186"));
+}
+
+void tst_CatalogueWindow::anotherSeatsChangeIsUsedAtTheNextConfirmation()
+{
+    TestWorkshop& shop = *m_shop;
+    // The job is entered at the price the window loaded.
+    shop.window->modes().showWorkFrames(1);
+    shop.enterJob();
+    QVERIFY(linesOf(shop.control<QListWidget>("List1")).contains("3.Oil filter>>1x45=$45"));
+
+    // Another seat raises the oil filter's price meanwhile.
+    {
+        StoreOn seat(shop.databasePath());
+        CatalogueStore other(seat.database);
+        const Result<CatalogueContents> read = other.readItems(QStringLiteral("E32M60_1_ENG"));
+        std::vector<CatalogueItem> items = read->items;
+        items[2].unitPrice = QStringLiteral("55");
+        QVERIFY(other.writeItems(QStringLiteral("E32M60_1_ENG"), items, read->version));
+    }
+
+    // "ok" loads the items again, keeps the ticks and asks for a look before confirming.
+    shop.control<QAbstractButton>("Command1")->click();
+    QVERIFY(!shop.window->buffers().confirmedJob);
+    QVERIFY(!shop.control<QWidget>("CmdSaveNew")->isEnabled());
+    const QString total = shop.control<QLabel>("LabelTotal")->text();
+    QVERIFY2(total.startsWith("TOTAL:155x1.2=$186") &&
+                 total.contains("catalogue was changed since this model's items were loaded"),
+             qPrintable(total));
+    QVERIFY(shop.control<QCheckBox>("Check3")->isChecked());
+    QVERIFY(shop.control<QCheckBox>("Check5")->isChecked());
+    QVERIFY(linesOf(shop.control<QListWidget>("List1")).contains("3.Oil filter>>1x55=$55.00"));
+
+    // Confirmed again, it is saved at the price stored now.
+    shop.control<QAbstractButton>("Command1")->click();
+    QVERIFY(shop.window->buffers().confirmedJob);
+    press(shop, "CmdSaveNew", true);
+    QCOMPARE(shop.storedCount(), 1);
+    QCOMPARE(shop.stores->records().itemsOf(1).value().front().unitPrice, QStringLiteral("55"));
+    QCOMPARE(shop.stored(1)[FieldSlots::TotalLine], std::optional<QString>("TOTAL:155x1.2=$186"));
 }
 
 void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
