@@ -129,18 +129,20 @@ void Confirmation::findSameRecord()
     }
 }
 
-int Confirmation::buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines,
+int Confirmation::buildRecordReport(bool check,
+                                    const std::optional<std::vector<JobItemLine>>& savedLines,
                                     const QString& linesNote)
 {
     // The report of the job the window shows, as captured, after what the report list holds.
     JobRecord job;
     m_recordForm.captureInto(job);
-    job[FieldSlots::TotalLine] = savedLines.empty() ? m_buffers.recordData[FieldSlots::TotalLine]
-                                                    : m_buffers.storedData[FieldSlots::TotalLine];
+    job[FieldSlots::TotalLine] = savedLines ? m_buffers.storedData[FieldSlots::TotalLine]
+                                            : m_buffers.recordData[FieldSlots::TotalLine];
     const QString carType = m_form.ui.combo1->itemText(job.position(FieldSlots::CarType));
     const QString engine = m_form.ui.combo2->itemText(job.position(FieldSlots::EngineType));
-    QStringList itemLines =
-        savedLines.empty() ? m_costSummary.itemLinesInOrder() : JobItems::reportLines(savedLines);
+    // A job saved without item lines names the items its boxes have today.
+    QStringList itemLines = savedLines && !savedLines->empty() ? JobItems::reportLines(*savedLines)
+                                                               : m_costSummary.itemLinesInOrder();
     if (!linesNote.isEmpty())
         itemLines << linesNote;
     m_form.ui.list2->addItems(

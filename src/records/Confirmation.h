@@ -4,6 +4,8 @@
 #include "form/RecordBuffers.h"
 #include "form/WindowContext.h"
 
+#include <optional>
+
 class CostSummary;
 class PageSwitch;
 class RecordForm;
@@ -25,10 +27,12 @@ public:
     // Keeps the pending job in NewData and lists it ("NEW_Data") with every equal stored record.
     void findSameRecord();
     // Adds the report of the window to the report list; with check, runs the entry check and
-    // returns its status, else returns NoItemTicked. A saved job shown with the item lines it
-    // was saved with reports those lines and its saved total, not today's prices, and under
-    // them the note of lines taken from the catalogue (JobItems::takenNote), if any.
-    int buildRecordReport(bool check, const std::vector<JobItemLine>& savedLines = {},
+    // returns its status, else returns NoItemTicked. A saved job (its kept lines given, none
+    // for a job saved without) reports its saved total, what was charged; with the item lines
+    // it was saved with, those, not today's prices, and under them the note of lines taken from
+    // the catalogue (JobItems::takenNote), if any.
+    int buildRecordReport(bool check,
+                          const std::optional<std::vector<JobItemLine>>& savedLines = std::nullopt,
                           const QString& linesNote = QString());
     // Checks RecordData: the four key entries, then an item ticked. An accepted job opens the
     // save panel with the pending job chosen.

@@ -147,12 +147,19 @@ void RecordRetrieval::getRecord(int index, bool fromSearch)
         const auto lines = m_form.records.itemsOf(sequence);
         if (lines)
             savedLines = lines.value();
+        else
+            linesNote = QStringLiteral("The item lines this job was saved with cannot be read "
+                                       "(%1); the report names its items as the catalogue does "
+                                       "today.")
+                            .arg(lines.error());
         const auto taken = m_form.records.linesTaken(sequence);
         if (taken && taken.value())
             linesNote = JobItems::takenNote(*taken.value(), savedLines,
                                             m_buffers.storedData[FieldSlots::TotalLine]);
     }
-    m_confirmation.buildRecordReport(false, savedLines, linesNote);
+    m_confirmation.buildRecordReport(
+        false, stored ? std::optional<std::vector<JobItemLine>>(savedLines) : std::nullopt,
+        linesNote);
     if (!linesNote.isEmpty())
         TotalNote::add(m_form.ui.labelTotal, linesNote);
     if (!savedLines.empty())

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void choosingTheChosenLineAgainBringsItBack_data();
     void choosingTheChosenLineAgainBringsItBack();
     void servicesDueUnderTheTotal();
+    void reportCarriesTheChargedTotal();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -273,6 +274,20 @@ void tst_RecordRetrieval::servicesDueUnderTheTotal()
                           list->visualItemRect(list->item(10)).center());
     QCOMPARE(label->text(), total);
     QCOMPARE(label->toolTip(), total);
+}
+
+void tst_RecordRetrieval::reportCarriesTheChargedTotal()
+{
+    // A job stored without item lines, charged otherwise than the catalogue costs its boxes
+    // today: its report carries what was charged, as a job with kept lines does.
+    TestWorkshop& shop = *m_shop;
+    QVERIFY(shop.sql("UPDATE CustomData SET total_line = 'TOTAL:140x1.2=$168' WHERE seq = 2"));
+    showAll(shop);
+    ControlEvents::selectRow(results(shop), 1);
+    const QStringList report = linesOf(shop.control<QListWidget>("List2"));
+    QCOMPARE(report.value(1), QStringLiteral("TOTAL:140x1.2=$168"));
+    QCOMPARE(report.mid(20, 2),
+             QStringList({"3.Oil filter>>1x45=$45", "5.Oil service wage>>1.25x80=$100"}));
 }
 
 QTEST_MAIN(tst_RecordRetrieval)
