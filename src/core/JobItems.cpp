@@ -29,23 +29,16 @@ std::vector<JobItemLine> ofTicks(const ItemGrid& grid, const JobRecord& job)
 
 std::vector<JobItemLine> asCosted(const ItemGrid& grid, const JobRecord& job)
 {
-    ItemGrid costed = grid;
-    for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box) {
-        if (!job.isTicked(box))
-            continue;
-        if (costed.ofBox(box, ItemGrid::Name).isEmpty()) {
-            for (int column = 0; column < ItemGrid::Columns; ++column)
-                costed.ofBox(box, column).clear();
+    std::vector<JobItemLine> lines = ofTicks(grid, job);
+    for (JobItemLine& line : lines) {
+        if (line.name.isEmpty()) {
+            line = JobItemLine{line.lineNo, line.itemNo, {}, {}, {}, {}, {}, {}};
             continue;
         }
-        QString& amount = costed.ofBox(box, ItemGrid::LineAmount);
-        QString& factored = costed.ofBox(box, ItemGrid::FactoredAmount);
-        if (amount.isEmpty() || factored.isEmpty()) {
-            amount = QStringLiteral("0");
-            factored = QStringLiteral("0");
-        }
+        if (line.amount.isEmpty() || grid.ofBox(line.itemNo, ItemGrid::FactoredAmount).isEmpty())
+            line.amount = QStringLiteral("0");
     }
-    return ofTicks(costed, job);
+    return lines;
 }
 
 QString catalogueTotal(const ItemGrid& grid, const JobRecord& job, const RegionalFormat& format)

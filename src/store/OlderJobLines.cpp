@@ -18,6 +18,57 @@ namespace {
 // Jobs are read a slice at a time, the slice whole before its lines are written: the same on
 // a file and on a server, and never more than a slice in memory.
 constexpr int SliceSize = 500;
+// Rows go in by this many to a statement (a server answers each statement once).
+constexpr int RowsPerInsert = 100;
+
+// Collects the rows of a table and writes them by RowsPerInsert to a statement, each value
+// bound.
+class RowWriter {
+public:
+    RowWriter(DbSession& session, const QString& table, const QStringList& columns)
+        : m_session(session)
+        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                     .arg(session.quotedTable(table), columns.join(QStringLiteral(", "))))
+        , m_marks(QStringLiteral("(%1)").arg(
+              QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))))
+    {}
+
+    Status add(QVariantList row)
+    {
+        m_rows.push_back(std::move(row));
+        return int(m_rows.size()) < RowsPerInsert ? Status::success() : flush();
+    }
+
+    Status flush()
+    {
+        if (m_rows.empty())
+            return Status::success();
+        const PreparedQuery insert = m_session.prepared(
+            m_head + QStringList(qsizetype(m_rows.size()), m_marks).join(QStringLiteral(", ")));
+        if (!insert)
+            return Status::failure(m_session.error());
+        int position = 0;
+        for (const QVariantList& row : m_rows) {
+            for (const QVariant& value : row)
+                insert->bindValue(position++, value);
+        }
+        m_rows.clear();
+        if (!m_session.exec(*insert))
+            return Status::failure(m_session.error());
+        return Status::success();
+    }
+
+private:
+    DbSession& m_session;
+    QString m_head;
+    QString m_marks;
+    std::vector<QVariantList> m_rows;
+};
+
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QString(QLatin1String("")) : value;
+}
 
 // The slots read of each job, in the order of the select list after the sequence number.
 constexpr int CarTypeColumn = FieldSlots::LastItem + 1;
@@ -49,22 +100,21 @@ Status take(DbSession& session)
             .arg(read.join(QStringLiteral(", ")), session.quotedTable(RecordStore::TableName), seq,
                  items)
             .arg(SliceSize);
-    const QString insertLine =
-        QStringLiteral("INSERT INTO %1 (seq, line_no, item_no, name, part_number, quantity, "
-                       "unit_price, amount, factor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(items);
-    const QString insertMark =
-        QStringLiteral("INSERT INTO %1 (seq, taken_on, catalogue_total) VALUES (?, ?, ?)")
-            .arg(session.quotedTable(RecordStore::TakenLinesTableName));
+    RowWriter lines(session, RecordStore::ItemTableName,
+                    {"seq", "line_no", "item_no", "name", "part_number", "quantity", "unit_price",
+                     "amount", "factor"});
+    RowWriter marks(session, RecordStore::TakenLinesTableName,
+                    {"seq", "taken_on", "catalogue_total"});
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const RegionalFormat format = RegionalFormat::system();
     // Each model's catalogue is read once; a model whose table cannot be read has none.
     std::map<QString, std::optional<ItemGrid>> grids;
-    const auto catalogueOf = [&](const JobRecord& job) -> std::optional<ItemGrid> {
+    const ItemGrid none;
+    const auto catalogueOf = [&](const JobRecord& job) -> const ItemGrid& {
         const auto table =
             tables->find({job.position(FieldSlots::CarType), job.position(FieldSlots::EngineType)});
         if (table == tables->end())
-            return std::nullopt;
+            return none;
         auto known = grids.find(table->second);
         if (known == grids.end()) {
             ItemGrid grid;
@@ -74,7 +124,7 @@ Status take(DbSession& session)
                     .emplace(table->second, readable ? std::optional<ItemGrid>(grid) : std::nullopt)
                     .first;
         }
-        return known->second;
+        return known->second ? *known->second : none;
     };
 
     qint64 after = -1;
@@ -105,35 +155,26 @@ Status take(DbSession& session)
         for (const auto& [sequence, job] : slice) {
             if (!job.anyItemTicked())
                 continue;
-            const ItemGrid grid = catalogueOf(job).value_or(ItemGrid());
+            const ItemGrid& grid = catalogueOf(job);
             for (const JobItemLine& line : JobItems::asCosted(grid, job)) {
-                const PreparedQuery insert = session.prepared(insertLine);
-                if (!insert)
-                    return Status::failure(session.error());
-                int position = 0;
-                insert->bindValue(position++, sequence);
-                insert->bindValue(position++, line.lineNo);
-                insert->bindValue(position++, line.itemNo);
-                for (const QString* text : {&line.name, &line.partNumber, &line.quantity,
-                                            &line.unitPrice, &line.amount, &line.factor})
-                    insert->bindValue(position++,
-                                      text->isNull() ? QString(QLatin1String("")) : *text);
-                if (!session.exec(*insert))
-                    return Status::failure(session.error());
+                if (const Status added =
+                        lines.add({sequence, line.lineNo, line.itemNo, text(line.name),
+                                   text(line.partNumber), text(line.quantity), text(line.unitPrice),
+                                   text(line.amount), text(line.factor)});
+                    !added)
+                    return added;
             }
-            const PreparedQuery mark = session.prepared(insertMark);
-            if (!mark)
-                return Status::failure(session.error());
-            mark->bindValue(0, sequence);
-            mark->bindValue(1, today);
-            mark->bindValue(2, JobItems::catalogueTotal(grid, job, format));
-            if (!session.exec(*mark))
-                return Status::failure(session.error());
+            if (const Status added =
+                    marks.add({sequence, today, JobItems::catalogueTotal(grid, job, format)});
+                !added)
+                return added;
         }
         if (int(slice.size()) < SliceSize)
             break;
     }
-    return Status::success();
+    if (const Status written = lines.flush(); !written)
+        return written;
+    return marks.flush();
 }
 
 } // namespace OlderJobLines

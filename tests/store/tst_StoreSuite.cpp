@@ -375,6 +375,9 @@ void tst_StoreSuite::olderJobsGetTheirLinesOnceAndKeepThem()
         unknownModel = records.append(jobOf(9, 0, {2}, "TOTAL:50x1.2=$60")).value();
         none = records.append(jobOf(2, 1, {}, "TOTAL:x1.2=$")).value();
         withLines = records.append(jobOf(2, 1, {3}, "TOTAL:41x1.2=$49"), savedLines).value();
+        // More jobs than one statement writes the lines of.
+        for (int n = 0; n < 60; ++n)
+            QVERIFY(records.append(jobOf(2, 1, {2, 3}, "TOTAL:220x1.2=$264")).ok());
     }
     const auto jobsBefore = tableContentsOf(older.address())[RecordStore::TableName];
 
@@ -410,6 +413,9 @@ void tst_StoreSuite::olderJobsGetTheirLinesOnceAndKeepThem()
              (std::vector<JobItemLine>{{1, 2, "", "", "", "", "", ""}}));
     QVERIFY(records.itemsOf(none).value().empty());
     QCOMPARE(records.linesTaken(none).value(), std::nullopt);
+    for (qint64 job = withLines + 1; job <= withLines + 60; ++job)
+        QCOMPARE(JobItems::reportLines(records.itemsOf(job).value()),
+                 (QStringList{"2.Spark plug>>8x15=$120", "3.Oil service wage>>1.25x80=$100"}));
     // Lines saved with their job are its own.
     QCOMPARE(records.itemsOf(withLines).value(), savedLines);
     QCOMPARE(records.linesTaken(withLines).value(), std::nullopt);
