@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QVariant>
 
 const QStringList RepairCatalogue::WageEndings{"Oil service wage", "Inspection 1 wage",
@@ -86,6 +87,15 @@ bool RepairCatalogue::reloadIfChanged()
                               .itemTableFor(ModelRange::modelKey(m_form.ui.combo1->currentText(),
                                                                  m_form.ui.combo2->currentText()))
                               .value_or(m_loadedTable);
+    // What the operator sees of the cost: the cost lines and the total line above any note.
+    const auto shownCost = [this] {
+        QStringList shown;
+        for (int row = 0; row < m_form.ui.list1->count(); ++row)
+            shown << m_form.ui.list1->item(row)->text();
+        shown << m_form.ui.labelTotal->text().section(QLatin1Char('\n'), 0, 0);
+        return shown;
+    };
+    const QStringList before = shownCost();
     std::array<bool, 32> ticked{};
     for (int box = 1; box <= 32; ++box)
         ticked[std::size_t(box - 1)] = itemBox(m_form, box)->isChecked();
@@ -101,7 +111,7 @@ bool RepairCatalogue::reloadIfChanged()
         QCheckBox* check = itemBox(m_form, box);
         check->setChecked(ticked[std::size_t(box - 1)] && !check->text().isEmpty());
     }
-    return true;
+    return shownCost() != before;
 }
 
 void RepairCatalogue::applyServiceType(int serviceType)

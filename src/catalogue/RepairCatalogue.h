@@ -22,7 +22,8 @@ public:
     void loadRepairItems(const QString& table);
     // Loads the items again when the catalogue was changed (on this seat or another) since they
     // were loaded: the model chosen keeps its service type and the ticks of the boxes that still
-    // hold an item, and the cost follows the items as stored now. True when it did.
+    // hold an item, and the cost follows the items as stored now. True when that changed what
+    // the window shows of the job's cost (its cost lines or total line).
     bool reloadIfChanged();
     // Enables the items marked for the service type (1 to 3) and ticks their wage items.
     void applyServiceType(int serviceType);

@@ -39,7 +39,8 @@ void Confirmation::command1Click()
 {
     if (m_catalogue.reloadIfChanged()) {
         // The window costs with the items as stored now; what the operator saw before is not
-        // what would be confirmed, so nothing is.
+        // what would be confirmed, so nothing is. (A change that leaves this job's cost as it
+        // was, another model's prices, goes by unnoticed.)
         m_buffers.confirmedJob.reset();
         m_buffers.confirmedItems.clear();
         m_form.ui.cmdSaveNew->setEnabled(false);

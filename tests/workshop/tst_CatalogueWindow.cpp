@@ -375,15 +375,20 @@ void tst_CatalogueWindow::anotherSeatsChangeIsUsedAtTheNextConfirmation()
     shop.enterJob();
     QVERIFY(linesOf(shop.control<QListWidget>("List1")).contains("3.Oil filter>>1x45=$45"));
 
-    // Another seat raises the oil filter's price meanwhile.
-    {
+    // Another seat changes prices meanwhile: of another model, which leaves this job as it
+    // was, then the oil filter's.
+    const auto raise = [&shop](const QString& table, int item, const QString& price) {
         StoreOn seat(shop.databasePath());
         CatalogueStore other(seat.database);
-        const Result<CatalogueContents> read = other.readItems(QStringLiteral("E32M60_1_ENG"));
+        const Result<CatalogueContents> read = other.readItems(table);
         std::vector<CatalogueItem> items = read->items;
-        items[2].unitPrice = QStringLiteral("55");
-        QVERIFY(other.writeItems(QStringLiteral("E32M60_1_ENG"), items, read->version));
-    }
+        items[std::size_t(item)].unitPrice = price;
+        return other.writeItems(table, items, read->version).ok();
+    };
+    QVERIFY(raise(QStringLiteral("E28M20_ENG"), 0, QStringLiteral("99")));
+    shop.control<QAbstractButton>("Command1")->click();
+    QVERIFY(shop.window->buffers().confirmedJob);
+    QVERIFY(raise(QStringLiteral("E32M60_1_ENG"), 2, QStringLiteral("55")));
 
     // "ok" loads the items again, keeps the ticks and asks for a look before confirming.
     shop.control<QAbstractButton>("Command1")->click();
