@@ -75,6 +75,19 @@ void tst_VehicleHistory::itemsFromKeptLinesOrFromTicks()
     QVERIFY(visits[1].keptLines);
     QCOMPARE(visits[0].items, (QStringList{"3.Filter, oil", "item 7"}));
     QVERIFY(!visits[0].keptLines);
+
+    // Lines taken from the catalogue for a job saved before lines were kept, one of them of an
+    // item the catalogue did not have: today's catalogue is not asked, and the note says what
+    // the lines do not account for.
+    StoredJob taken =
+        job(3, "", "",
+            {{1, 3, "Oil filter", "GX-3", "1", "45", "45", "1.2"}, {2, 7, "", "", "", "", "", ""}});
+    taken.taken = LinesTaken{"2026-03-14", "TOTAL:45x1.2=$54"};
+    const HistoryVisit visit = VehicleHistory::visits({taken}, today).front();
+    QCOMPARE(visit.items, (QStringList{"3.Oil filter", "item 7"}));
+    QVERIFY2(visit.linesNote.contains("Item 7 was not in the catalogue then.") &&
+                 visit.linesNote.contains("charged TOTAL:885x1.2=$1,062"),
+             qPrintable(visit.linesNote));
 }
 
 QTEST_GUILESS_MAIN(tst_VehicleHistory)
