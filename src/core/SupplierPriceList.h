@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <vector>
@@ -61,12 +62,21 @@ struct Parsed {
     QString fileError;
     QChar separator;
     QChar decimalMark;
+    // The first row is taken for column names when neither its first nor its second field holds
+    // a digit; a row that looks like data is read (and refused when it cannot be).
     bool hasHeader = false;
+    QStringList header;
 
     bool ok() const { return fileError.isEmpty() && errors.empty(); }
 };
 
-Parsed parse(const QByteArray& bytes, const Options& options = {});
+// Reads and checks the lines: each needs a part number that no line before it has and a unit
+// price that the catalogue takes (ItemRules::unitPriceProblem), not below zero. In a file with
+// "," between the columns, a whole-number price followed by a field of digits is refused: it
+// may be a price written with a decimal comma. When percent is given it follows the work, from
+// 0 to 100, for a window on another thread.
+Parsed parse(const QByteArray& bytes, const Options& options = {},
+             std::atomic<int>* percent = nullptr);
 
 // The items whose unit price the lines change, table by table in item order, and the lines that
 // match no item (by part number, exactly, ignoring blank space around it). An item whose price

@@ -761,6 +761,14 @@ Status CatalogueStore::applyPriceChanges(const PriceChanges& changes)
                                "change again; nothing was changed.")
                     .arg(change.itemNo)
                     .arg(change.name, change.table, change.oldPrice));
+        // A price the item cannot take would leave its amounts empty.
+        if (const QString problem =
+                ItemRules::unitPriceProblem(change.newPrice, item->quantity, changes.places);
+            !problem.isEmpty())
+            return Status::failure(QStringLiteral("item %1 (%2) of %3 cannot take the price %4: "
+                                                  "%5. Nothing was changed")
+                                       .arg(change.itemNo)
+                                       .arg(change.name, change.table, change.newPrice, problem));
         CatalogueItem changed = *item;
         changed.unitPrice = change.newPrice;
         const QStringList& columns = stored.columns;

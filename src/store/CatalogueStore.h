@@ -102,7 +102,9 @@ public:
                                            int places);
     Result<PriceChanges> previewPriceList(const std::vector<SupplierLine>& lines);
     // Applies the changes of a preview, recomputing line and factored amounts; refused with a
-    // conflict, and nothing changed, when a price is no longer the one the preview showed.
+    // conflict, and nothing changed, when a price is no longer the one the preview showed, and
+    // refused, nothing changed, when an item cannot take its new price
+    // (ItemRules::unitPriceProblem), which would leave its amounts empty.
     Status applyPriceChanges(const PriceChanges& changes);
 
     // Writes the items of a model's table that have a part number as CSV: part number, unit

@@ -6,6 +6,7 @@
 #include "core/JobFacts.h"
 #include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
+#include "platform/BackgroundTask.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
 
@@ -21,6 +22,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 QPushButton* button(const QString& caption, QWidget* parent, QBoxLayout* row)
@@ -545,24 +548,50 @@ void CatalogueWindow::importPriceList()
         QStringLiteral("CSV files (*.csv *.txt);;All files (*)"), this);
     if (!path)
         return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read and checked on a thread of its own: a file of many lines, or on a slow drive, keeps
+    // the window drawn and a progress bar moving.
+    QString readError;
+    SupplierPriceList::Parsed list;
+    std::atomic<int> percent{0};
+    BackgroundTask::run(
+        this, QStringLiteral("Supplier price list"), QStringLiteral("Checking the price list…"),
+        [&] {
+            QFile file(*path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                readError = file.errorString();
+                return;
+            }
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                readError = file.errorString();
+                return;
+            }
+            list = SupplierPriceList::parse(bytes, {}, &percent);
+        },
+        [&percent] { return percent.load(std::memory_order_relaxed); });
+    if (!readError.isEmpty()) {
         m_services.messages.inform(QStringLiteral("The file \"%1\" cannot be read: %2.")
-                                       .arg(QDir::toNativeSeparators(*path), file.errorString()),
+                                       .arg(QDir::toNativeSeparators(*path), readError),
                                    this);
         return;
     }
-    const SupplierPriceList::Parsed list = SupplierPriceList::parse(file.readAll());
     if (!list.fileError.isEmpty()) {
-        m_services.messages.inform(QStringLiteral("Nothing can be read from \"%1\": %2.")
+        m_services.messages.inform(QStringLiteral("Nothing can be read from \"%1\": %2")
                                        .arg(QDir::toNativeSeparators(*path), list.fileError),
                                    this);
         return;
     }
     if (!list.errors.empty()) {
+        // The first lines only, so that the message fits the screen however many there are.
+        constexpr std::size_t Shown = 8;
         QStringList errors;
-        for (const Csv::Error& error : list.errors)
-            errors << QStringLiteral("line %1: %2").arg(error.line).arg(error.message);
+        for (std::size_t i = 0; i < std::min(Shown, list.errors.size()); ++i)
+            errors << QStringLiteral("line %1: %2")
+                          .arg(list.errors[i].line)
+                          .arg(list.errors[i].message);
+        if (list.errors.size() > Shown)
+            errors << QStringLiteral("… and %1 more lines that cannot be read.")
+                          .arg(list.errors.size() - Shown);
         if (list.lines.empty()) {
             m_services.messages.inform(
                 QStringLiteral("Nothing can be read from \"%1\":\r\n%2")
@@ -571,18 +600,28 @@ void CatalogueWindow::importPriceList()
             return;
         }
         if (!m_services.messages.askYesNo(
-                QStringLiteral("\"%1\" has lines that cannot be read:\r\n%2\r\nUse the %3 lines "
-                               "that can?")
-                    .arg(QDir::toNativeSeparators(*path), errors.join(QStringLiteral("\r\n")))
-                    .arg(list.lines.size()),
+                QStringLiteral("\"%1\" has %2 lines that cannot be read:\r\n%3\r\nUse the %4 "
+                               "lines that can?")
+                    .arg(QDir::toNativeSeparators(*path), QString::number(list.errors.size()),
+                         errors.join(QStringLiteral("\r\n")), QString::number(list.lines.size())),
                 this))
             return;
     }
-    const QString format =
+    QString format =
         QStringLiteral("Read with \"%1\" between the columns and \"%2\" as the decimal mark.")
             .arg(list.separator == QLatin1Char('\t') ? QStringLiteral("tab")
                                                      : QString(list.separator),
                  QString(list.decimalMark));
+    // Never dropped unsaid: the first line when it was taken for column names.
+    if (list.hasHeader) {
+        QStringList names = list.header.mid(0, 3);
+        for (QString& name : names)
+            name = QLatin1Char('"') + name + QLatin1Char('"');
+        if (list.header.size() > 3)
+            names << QStringLiteral("…");
+        format += QStringLiteral(" The first line was taken for column names: %1.")
+                      .arg(names.join(QStringLiteral(", ")));
+    }
     previewAndApply(m_catalogue.previewPriceList(list.lines),
                     QStringLiteral("The supplier price list"), format);
 }

@@ -402,6 +402,17 @@ void tst_CatalogueStore::labourRate()
     QCOMPARE(grid.ofBox(20, ItemGrid::FactoredAmount), QStringLiteral("317.10"));
     // Nothing left to change.
     QVERIFY(m_store->previewLabourRate("75.5", std::nullopt)->changes.empty());
+
+    // A rate whose line amount no amount holds (3.5 hours of it) is refused when applied, and
+    // nothing changes: no item is left with an empty amount.
+    const Result<PriceChanges> huge = m_store->previewLabourRate("9999999999999", "E28M20_ENG");
+    QVERIFY(huge && !huge->changes.empty());
+    const QByteArray applied = fingerprint(m_path);
+    const Status refused = m_store->applyPriceChanges(huge.value());
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(QLatin1String("the line amount is too large")),
+             qPrintable(refused.error()));
+    QCOMPARE(fingerprint(m_path), applied);
 }
 
 void tst_CatalogueStore::percentageRounding()

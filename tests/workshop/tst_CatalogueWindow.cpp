@@ -12,8 +12,17 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 QModelIndex cell(CatalogueWindow& window, int row, int column)
@@ -38,6 +47,7 @@ private Q_SLOTS:
     void supplierPriceListThroughTheWindow();
     void unreadablePriceListsChangeNothing_data();
     void unreadablePriceListsChangeNothing();
+    void manyBadLinesKeepTheWindowAnswering();
     void serviceIntervalsEditedAndRefused();
 
 private:
@@ -343,6 +353,10 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
              qPrintable(rows.value(0).join("|")));
     QVERIFY(rows.last().at(2).contains(QLatin1String("ZZ-9 matches no item")));
     QVERIFY(shop.services.dialogs.lastReviewText().contains(QLatin1String("\";\" between")));
+    // The first line is not read, and the preview says so.
+    QVERIFY(shop.services.dialogs.lastReviewText().contains(
+        QLatin1String("The first line was taken for column names: \"part\", \"price\", "
+                      "\"name\".")));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 
     shop.services.messages.setNextAnswer(true);
@@ -363,6 +377,18 @@ void tst_CatalogueWindow::unreadablePriceListsChangeNothing_data()
     QTest::newRow("empty") << QByteArray() << "Nothing can be read";
     QTest::newRow("binary") << QByteArray("\x00\x01\x02PK\x03\x04", 8) << "Nothing can be read";
     QTest::newRow("no line readable") << QByteArray("GX-3;abc\nGX-4;\n") << "Nothing can be read";
+    // Lines that used to be misread or dropped without a word.
+    QTest::newRow("decimal comma between commas")
+        << QByteArray("GX-3,31,50\n")
+        << "line 1: the unit price of part GX-3 reads as 31 with \"50\" in the next column: is "
+           "\",\" the decimal mark?";
+    QTest::newRow("first line that looks like data")
+        << QByteArray("GX-3,N/A\n") << "line 1: the unit price \"N/A\" of part GX-3";
+    QTest::newRow("more digits than an amount holds")
+        << QByteArray("GX-3;99999999999999999999\nGX-4;0,123456789012345678901\n")
+        << "line 1: part GX-3: the unit price 99999999999999999999 is more than an amount holds";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFEG\0X\0-\0\x33\0;\0\x34\0\x35\0\n\0", 18)
+                            << "is UTF-16 text. Save it as UTF-8";
 }
 
 void tst_CatalogueWindow::unreadablePriceListsChangeNothing()
@@ -377,8 +403,70 @@ void tst_CatalogueWindow::unreadablePriceListsChangeNothing()
     const int reviews = shop.services.dialogs.reviewsShown();
     shop.services.dialogs.setNextFileToOpen(list);
     window.importPriceList();
+    QVERIFY(!shop.services.messages.notices().isEmpty());
     QVERIFY2(shop.services.messages.notices().last().contains(message),
              qPrintable(shop.services.messages.notices().last()));
     QCOMPARE(shop.services.dialogs.reviewsShown(), reviews);
     QCOMPARE(fingerprint(shop.databasePath()), before);
+}
+
+void tst_CatalogueWindow::manyBadLinesKeepTheWindowAnswering()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The list is handed over through a named pipe.");
+#else
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    // A "%1" from the file stays as it is in the message.
+    QByteArray bytes("GX-3;47,50;Oil filter\nGX-4;%1\n");
+    for (int i = 0; i < 100000; ++i)
+        bytes += "P1;;;;x\n";
+    // The list comes through a named pipe that is written only after the window has answered an
+    // event while its check runs. A check on the window's own thread would wait for the pipe in
+    // vain until the writer gives up (that limit matters only when the window does not answer).
+    const QString pipe = shop.dir.filePath(QStringLiteral("supplier.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::promise<void> answered;
+    std::thread writer([&pipe, &bytes, event = answered.get_future()] {
+        event.wait_for(std::chrono::seconds(30));
+        QFile file(pipe);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    });
+    bool checking = false;
+    QString label;
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, &window, [&] {
+        const auto* progress =
+            window.findChild<QProgressDialog*>(QStringLiteral("BackgroundTaskProgress"));
+        checking = progress != nullptr;
+        label = progress ? progress->labelText() : QString();
+        answered.set_value();
+    });
+    answer.start(0);
+
+    const QByteArray before = fingerprint(shop.databasePath());
+    shop.services.messages.setNextAnswer(false); // do not use the one line that can be read
+    shop.services.dialogs.setNextFileToOpen(pipe);
+    window.importPriceList();
+    writer.join();
+    QVERIFY2(checking, "the window did not answer while the list was checked");
+    QCOMPARE(label, QStringLiteral("Checking the price list…"));
+
+    // The message names the first lines and counts the rest: it fits the screen.
+    const QString question = shop.services.messages.questions().last();
+    const QStringList lines = question.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.size() <= 12, qPrintable(question.left(2000)));
+    QVERIFY2(question.contains(QLatin1String("has 100001 lines that cannot be read")),
+             qPrintable(question));
+    QVERIFY(lines.contains(QStringLiteral("line 2: the unit price \"%1\" of part GX-4 is not a "
+                                          "number written with \",\" as the decimal mark")));
+    QVERIFY(lines.contains(QStringLiteral("line 3: the line has 5 fields; only part number, unit "
+                                          "price and name are read")));
+    QVERIFY(question.contains(QStringLiteral("… and 99993 more lines that cannot be read.")));
+    QVERIFY(question.endsWith(QLatin1String("Use the 1 lines that can?")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+#endif
 }
