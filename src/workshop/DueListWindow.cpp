@@ -3,6 +3,7 @@
 #include "DocumentPrint.h"
 #include "DueListModel.h"
 #include "DueListRun.h"
+#include "core/Counted.h"
 #include "core/Csv.h"
 #include "core/JobFacts.h"
 #include "platform/Services.h"
@@ -161,15 +162,16 @@ void DueListWindow::showResult(Result<DueScanResult>& result)
     const std::size_t listed = found.entries.size();
     m_model->setEntries(std::move(found.entries), m_listedOn);
     m_view->resizeColumnsToContents();
-    QString text = QStringLiteral("%1 services due by %2 (overdue included), of %3 vehicles in "
-                                  "%4 jobs.")
-                       .arg(listed)
-                       .arg(ServiceDue::dayText(m_listedOn.addDays(m_listedDays)))
-                       .arg(found.vehicles)
-                       .arg(found.jobs);
+    QString text =
+        QStringLiteral("%1 due by %2 (overdue included), of %3 in %4.")
+            .arg(counted(qint64(listed), QStringLiteral("service"), QStringLiteral("services")),
+                 ServiceDue::dayText(m_listedOn.addDays(m_listedDays)),
+                 counted(found.vehicles, QStringLiteral("vehicle"), QStringLiteral("vehicles")),
+                 counted(found.jobs, QStringLiteral("job"), QStringLiteral("jobs")));
     if (found.skippedJobs > 0)
-        text += QStringLiteral(" %1 jobs without a readable distance or date were left out.")
-                    .arg(found.skippedJobs);
+        text += QStringLiteral(" %1 without a readable distance or date %2 left out.")
+                    .arg(counted(found.skippedJobs, QStringLiteral("job"), QStringLiteral("jobs")),
+                         found.skippedJobs == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     m_status->setText(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "StatisticsRun.h"
 #include "StatisticsTableModel.h"
+#include "core/Counted.h"
 #include "core/Csv.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
@@ -322,19 +323,27 @@ void StatisticsWindow::showResult(const Result<StatisticsResult>& result)
     showCharts(*m_result);
     setRunning(false);
     const StatisticsResult& shown = *m_result;
-    QString status = QStringLiteral("%1: %2 jobs, revenue %3.")
-                         .arg(shown.period.caption(), QLocale().toString(shown.total.jobs),
-                              QLocale().toString(shown.total.revenue));
+    QString status =
+        QStringLiteral("%1: %2, revenue %3.")
+            .arg(shown.period.caption(),
+                 counted(shown.total.jobs, QStringLiteral("job"), QStringLiteral("jobs")),
+                 QLocale().toString(shown.total.revenue));
     if (shown.undated.jobs > 0)
-        status += shown.undatedCounted
-                      ? QStringLiteral(" %1 jobs whose date cannot be read are counted as "
-                                       "undated.")
-                            .arg(shown.undated.jobs)
-                      : QStringLiteral(" %1 jobs whose date cannot be read are not placed in "
-                                       "any period.")
-                            .arg(shown.undated.jobs);
+        status +=
+            shown.undatedCounted
+                ? QStringLiteral(" %1 whose date cannot be read %2 counted as undated.")
+                      .arg(counted(shown.undated.jobs, QStringLiteral("job"),
+                                   QStringLiteral("jobs")),
+                           shown.undated.jobs == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                : QStringLiteral(" %1 whose date cannot be read %2 not placed in any "
+                                 "period.")
+                      .arg(counted(shown.undated.jobs, QStringLiteral("job"),
+                                   QStringLiteral("jobs")),
+                           shown.undated.jobs == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     if (shown.withoutTotal > 0)
-        status += QStringLiteral(" %1 jobs have no total.").arg(shown.withoutTotal);
+        status += shown.withoutTotal == 1 ? QStringLiteral(" 1 job has no total.")
+                                          : QStringLiteral(" %1 jobs have no total.")
+                                                .arg(QLocale().toString(shown.withoutTotal));
     m_status->setText(status);
 }
 

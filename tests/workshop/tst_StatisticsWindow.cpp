@@ -202,14 +202,14 @@ void tst_StatisticsWindow::sumsAreThoseOfTheStoredTotals()
     if (kind == StatisticsWindow::AllDates) {
         QCOMPARE(number(window, "Month", "undated", StatisticsTableModel::Revenue), qint64(70));
     } else {
-        QVERIFY2(window.statusText().contains("1 jobs whose date cannot be read are not placed"),
+        QVERIFY2(window.statusText().contains("1 job whose date cannot be read is not placed"),
                  qPrintable(window.statusText()));
         const int total = window.table().rowOf("Total", window.result()->period.caption());
         QVERIFY(window.table()
                     .index(total, StatisticsTableModel::Note)
                     .data()
                     .toString()
-                    .contains("1 undated jobs not placed"));
+                    .contains("1 undated job not placed"));
     }
 }
 
