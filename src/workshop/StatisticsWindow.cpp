@@ -74,8 +74,15 @@ QChart* monthChart(const QString& title, const QString& setName,
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
-    axisY->setRange(0, highest > 0 ? double(highest) * 1.1 : 1.0);
-    axisY->applyNiceNumbers();
+    if (highest < 5) {
+        // Whole numbers only: a tick per unit, never a tick between 0 and 1 shown as 0.
+        const qint64 top = std::max<qint64>(highest, 1);
+        axisY->setRange(0, double(top));
+        axisY->setTickCount(int(top) + 1);
+    } else {
+        axisY->setRange(0, double(highest) * 1.1);
+        axisY->applyNiceNumbers();
+    }
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
