@@ -334,12 +334,12 @@ bool DbSession::begin()
         // One write lock for the whole database, held until the commit or rollback: writes of
         // all seats take turns as they do on the file, and each reads what the one before it
         // committed. The wait for it is bounded like the file's busy timeout.
-        // One round trip: the three statements go together.
+        // The driver reports the first result of statements sent together, so the lock, whose
+        // wait may run out, is taken by a statement of its own.
         m_inTransaction = true;
-        if (!run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT "
-                                "pg_advisory_xact_lock(%2)")
-                     .arg(busyTimeoutMs.load())
-                     .arg(WriteLockKey),
+        if (!run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1").arg(busyTimeoutMs.load()),
+                 QStringLiteral("a transaction could not be started")) ||
+            !run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey),
                  QStringLiteral("a transaction could not be started"))) {
             const QString reason = m_error;
             const Failure kind = m_failure;

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void coverOfAJobAnotherSeatChanged();
     void anotherSeatsSavesAreSeenAtOnce();
     void serverGoesAwayAndComesBack();
+    void writeLockHeldByAnotherSeat();
 
 private:
     std::unique_ptr<StoreTarget> m_target;
@@ -226,6 +227,28 @@ void tst_SeveralSeats::serverGoesAwayAndComesBack()
                 .ok());
     QCOMPARE(names, (QStringList{"before", "after"}));
     QCOMPARE(seat.catalogue.readItems("E30M40_ENG")->version, items->version);
+}
+
+// Another seat holds the write lock for the whole wait: the save says the database is in use by
+// another seat, and stores nothing; once the lock is free, it goes in.
+void tst_SeveralSeats::writeLockHeldByAnotherSeat()
+{
+    const int timeout = DbSession::busyTimeout();
+    DbSession::setBusyTimeout(300);
+    Seat seat(m_target->address());
+    RecordRow row;
+    row[FieldSlots::Licence] = QStringLiteral("AB-12");
+    const Result<qint64> refused = [&] {
+        DbSession otherSeat(m_target->address());
+        if (!otherSeat.begin())
+            return Result<qint64>::failure(QStringLiteral("the other seat took no lock"));
+        return seat.records.append(row);
+    }();
+    QVERIFY(!refused);
+    QCOMPARE(refused.error(), DbSession::serverInUseText());
+    QCOMPARE(seat.records.jobCount().value(), qint64(0));
+    QVERIFY(seat.records.append(row).ok());
+    DbSession::setBusyTimeout(timeout);
 }
 
 QTEST_GUILESS_MAIN(tst_SeveralSeats)
