@@ -222,9 +222,11 @@ Status RecordSaving::coverOldRecord(int line)
             RecordRow row;
             for (int slot = 1; slot < FieldSlots::Count; ++slot) {
                 const QString text = slot == FieldSlots::CoverCount ? counter : pending[slot];
-                if (text != QLatin1String("**"))
+                if (!text.isEmpty() && text != QLatin1String("**"))
                     row[std::size_t(slot)] = text;
             }
+            // An empty field is stored as Null, as a new job's is ("**" is how the window
+            // shows a Null field of a stored job).
             return row;
         },
         m_buffers.confirmedItems, shown);

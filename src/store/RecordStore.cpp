@@ -30,6 +30,13 @@ QString nonNullText(const QString& text)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+// Whether two fields read the same to the operator: an empty field is empty whether it was
+// stored as Null or as empty text.
+bool sameField(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.value_or(QString()) == b.value_or(QString());
+}
+
 // The select list of a statement that reads whole rows (read by rowFrom).
 QString rowColumns(const QStringList& names, const DbSession& session)
 {
@@ -378,9 +385,11 @@ RecordStore::cover(qint64 sequence,
         stored = rowFrom(*read);
     }
     if (shown) {
+        // Compared as the operator reads them: an empty field is empty whether it is stored as
+        // Null or as empty text.
         QStringList changed;
         for (int slot = 1; slot < FieldSlots::Count; ++slot) {
-            if (stored[std::size_t(slot)] != (*shown)[std::size_t(slot)])
+            if (!sameField(stored[std::size_t(slot)], (*shown)[std::size_t(slot)]))
                 changed.append(FieldTable::displayName(slot));
         }
         if (!changed.isEmpty())

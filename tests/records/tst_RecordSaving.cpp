@@ -59,6 +59,7 @@ private Q_SLOTS:
     void failedWritesAreReportedAndChangeNothing_data();
     void failedWritesAreReportedAndChangeNothing();
     void coveringARowThatIsGone();
+    void coverConflictNamesOnlyTheFieldsThatChanged();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -202,7 +203,7 @@ void tst_RecordSaving::coverWritesThePendingJobOverTheChosenRow()
     QCOMPARE(row[0], std::optional<QString>(QString::number(sequence)));
     QVERIFY(!row[44].has_value()); // "**" became Null
     QVERIFY(!row[45].has_value());
-    QCOMPARE(row[43], std::optional<QString>(QString(""))); // empty text stays empty text
+    QVERIFY(!row[43].has_value()); // an empty field is Null, as a new job's
     QCOMPARE(row[46], std::optional<QString>("F0001"));
     QCOMPARE(row[47], std::optional<QString>(shop.services.clock.dateText()));
     QCOMPARE(row[49], std::optional<QString>("2"));
@@ -485,6 +486,35 @@ void tst_RecordSaving::coveringARowThatIsGone()
              qPrintable(message(shop)));
     QCOMPARE(fingerprint(shop.databasePath()), before);
     QCOMPARE(shop.stored(other)[35], std::optional<QString>("OTHER"));
+}
+
+// Another seat covered the job shown here, changing its distance only; it wrote empty text where
+// this window saved Null (as covers used to). The refused cover names the distance alone.
+void tst_RecordSaving::coverConflictNamesOnlyTheFieldsThatChanged()
+{
+    TestWorkshop& shop = *m_shop;
+    confirmJob(shop);
+    press(shop, "CmdSaveNew", true);
+    confirmJob(shop);
+    ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    const QString line = linesOf(shop.control<QListWidget>("List3")).at(1);
+    QVERIFY(!shop.stored(1)[FieldSlots::Address].has_value());
+    const auto other = StoreOn(shop.databasePath()).records.cover(1, [](const RecordRow& stored) {
+        RecordRow next = stored;
+        next[FieldSlots::Distance] = QStringLiteral("15000KM");
+        for (const int slot : {FieldSlots::Address, FieldSlots::IdentityNumber})
+            next[std::size_t(slot)] = QStringLiteral("");
+        return next;
+    });
+    QVERIFY(other.ok());
+    const QByteArray before = fingerprint(shop.databasePath());
+    press(shop, "CmdSaveOld", true);
+    QCOMPARE(message(shop), QStringLiteral("The stored record %1 was NOT covered: %2 (Run_Km).\r\n"
+                                           "Choose it in the list again to see it as it is now, "
+                                           "confirm with \"ok\" and cover it again. Nothing was "
+                                           "written.")
+                                .arg(line, RecordStore::ChangedText));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
 }
 
 QTEST_MAIN(tst_RecordSaving)

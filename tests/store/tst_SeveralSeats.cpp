@@ -124,11 +124,14 @@ void tst_SeveralSeats::coverOfAJobAnotherSeatChanged()
     if (deleted) {
         QVERIFY(b.records.remove(sequence).value());
     } else {
+        // Besides the telephone, the other seat writes empty text where the shown row had Null:
+        // both read as an empty field, which is no change.
         QVERIFY(b.records
                     .cover(sequence,
                            [](const RecordRow& stored) {
                                RecordRow next = stored;
                                next[FieldSlots::Telephone] = QStringLiteral("555-2");
+                               next[FieldSlots::City] = QStringLiteral("");
                                return next;
                            })
                     .ok());
@@ -148,9 +151,9 @@ void tst_SeveralSeats::coverOfAJobAnotherSeatChanged()
         return;
     }
     QVERIFY(!byA.ok());
-    QVERIFY2(byA.error().startsWith(RecordStore::ChangedText), qPrintable(byA.error()));
-    QVERIFY2(byA.error().contains(FieldTable::displayName(FieldSlots::Telephone)),
-             qPrintable(byA.error()));
+    QCOMPARE(byA.error(),
+             QStringLiteral("%1 (%2)").arg(RecordStore::ChangedText,
+                                           FieldTable::displayName(FieldSlots::Telephone)));
     const RecordRow stored = b.records.fetch(sequence).value().value();
     QCOMPARE(stored[FieldSlots::Telephone], std::optional<QString>("555-2"));
     QCOMPARE(stored[FieldSlots::CustomerName], std::optional<QString>("Ann"));
