@@ -391,10 +391,9 @@ Status Database::createServerTables(DbSession& session) const
     }
     // The layout steps run in the same transaction (bringUpToDate would begin its own).
     for (const Migrations::Step& step : m_steps) {
-        for (const QString& written : DatabaseFile::statements(step.script)) {
-            const QString statement = session.adapted(written);
+        for (const QString& statement : Migrations::statementsOf(step, session)) {
             QSqlQuery query = session.query();
-            if (!statement.isEmpty() && !session.exec(query, statement))
+            if (!session.exec(query, statement))
                 return Status::failure(QStringLiteral("bringing its layout to version %1 failed "
                                                       "(%2)")
                                            .arg(step.version)

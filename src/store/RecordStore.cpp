@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbSession.h"
+#include "ServerDialect.h"
 #include "core/FieldTable.h"
 #include "core/FileNumber.h"
 
@@ -28,6 +29,29 @@ QVariant toVariant(const std::optional<QString>& value)
 QString nonNullText(const QString& text)
 {
     return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// A comparison "field = value" of the record table as the engine finds it through the field's
+// index: on a server the index of a typed field holds its first characters only (ServerDialect),
+// and the value is bound once for them and once for the whole.
+struct FieldEquals {
+    QString condition;
+    int binds = 1;
+};
+
+FieldEquals fieldEquals(const DbSession& session, const QStringList& columns, int slot)
+{
+    if (session.isServer() && ServerDialect::indexedByPrefix(slot))
+        return {ServerDialect::prefixEquals(columns.at(slot)), 2};
+    return {columns.at(slot) + QStringLiteral(" = ?"), 1};
+}
+
+// Binds the value at the position, as often as its comparison takes it; the next position.
+int bindCompared(QSqlQuery& query, int position, const QString& value, int binds)
+{
+    for (int n = 0; n < binds; ++n)
+        query.bindValue(position++, nonNullText(value));
+    return position;
 }
 
 // Whether two fields read the same to the operator: an empty field is empty whether it was
@@ -334,16 +358,18 @@ Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
+    const FieldEquals byLicence = fieldEquals(session, column, FieldSlots::Licence);
+    const FieldEquals byName = fieldEquals(session, column, FieldSlots::CustomerName);
     const PreparedQuery query = session.prepared(QStringLiteral("records: same records"), [&] {
-        return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
+        return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %6 ORDER BY %1")
             .arg(column.at(0), column.at(FieldSlots::CustomerName),
                  column.at(FieldSlots::RecordDate), session.quotedTable(TableName),
-                 column.at(FieldSlots::Licence));
+                 byLicence.condition, byName.condition);
     });
     if (!query)
         return R::failure(session.error());
-    query->bindValue(0, nonNullText(licence));
-    query->bindValue(1, nonNullText(customerName));
+    bindCompared(*query, bindCompared(*query, 0, licence, byLicence.binds), customerName,
+                 byName.binds);
     if (!session.exec(*query))
         return R::failure(session.error());
     std::vector<SameRecord> found;
@@ -450,16 +476,19 @@ RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordCompar
     }
     // The rule over "field = ?" comparisons.
     QString condition = rule;
+    std::vector<int> binds;
     for (const KeywordComparison& comparison : comparisons) {
         // The sequence number is compared as text, like every other field.
-        const QString field = comparison.column == 0 ? QStringLiteral("CAST(%1 AS TEXT)").arg(seq)
-                                                     : column.at(comparison.column);
-        condition = condition.arg(field + QStringLiteral(" = ?"));
+        const FieldEquals equals =
+            comparison.column == 0 ? FieldEquals{QStringLiteral("CAST(%1 AS TEXT) = ?").arg(seq), 1}
+                                   : fieldEquals(session, column, comparison.column);
+        condition = condition.arg(equals.condition);
+        binds.push_back(equals.binds);
     }
     const auto bindKeywords = [&](QSqlQuery& query) {
         int position = 0;
-        for (const KeywordComparison& comparison : comparisons)
-            query.bindValue(position++, nonNullText(comparison.keyword));
+        for (std::size_t n = 0; n < comparisons.size(); ++n)
+            position = bindCompared(query, position, comparisons[n].keyword, binds[n]);
     };
     const auto readFound = [](QSqlQuery& query) {
         std::vector<FoundRecord> found;
@@ -614,18 +643,22 @@ Result<std::vector<RecordRow>> RecordStore::jobsWhere(const QString& statementNa
         return R::failure(opened.error());
     DbSession& session = *opened.value().session;
     const QStringList& column = opened.value().columns;
+    std::vector<FieldEquals> comparisons;
+    for (const int slot : fieldSlots)
+        comparisons.push_back(fieldEquals(session, column, slot));
     const PreparedQuery query = session.prepared(statementName, [&] {
         QStringList conditions;
-        for (const int slot : fieldSlots)
-            conditions << column.at(slot) + QStringLiteral(" = ?");
+        for (const FieldEquals& equals : comparisons)
+            conditions << equals.condition;
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
             .arg(rowColumns(column, session), session.quotedTable(TableName),
                  conditions.join(QStringLiteral(" AND ")), column.at(0));
     });
     if (!query)
         return R::failure(session.error());
+    int position = 0;
     for (int n = 0; n < values.size(); ++n)
-        query->bindValue(n, nonNullText(values[n]));
+        position = bindCompared(*query, position, values[n], comparisons[std::size_t(n)].binds);
     if (!session.exec(*query))
         return R::failure(session.error());
     std::vector<RecordRow> jobs;
