@@ -1,5 +1,6 @@
 #include "DbSession.h"
 
+#include "EngineLibrary.h"
 #include "ServerDialect.h"
 
 #include <QFileInfo>
@@ -7,11 +8,35 @@
 #include <QSqlError>
 #include <QUrl>
 #include <atomic>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 std::atomic<int> busyTimeoutMs{3000};
 // The key of the write lock of a server database (an advisory lock, one per database).
 constexpr qint64 WriteLockKey = 0x4761727665780001; // "Garvex", 1
+
+// The functions of libpq that tell whether an idle connection was closed by the server, taken
+// from the library Qt's PostgreSQL driver loaded (see EngineLibrary.h); none when it is not
+// loaded.
+struct ClientState {
+    decltype(&PQsocket) socket = nullptr;
+    decltype(&PQtransactionStatus) transactionStatus = nullptr;
+};
+
+const ClientState* loadedClientState()
+{
+    static const ClientState state = [] {
+        ClientState found;
+        const LoadedLibrary library("libpq.so.5");
+        if (!library)
+            return found;
+        library.take(found.socket, "PQsocket");
+        library.take(found.transactionStatus, "PQtransactionStatus");
+        return found;
+    }();
+    return state.socket && state.transactionStatus ? &state : nullptr;
+}
 
 QString nextConnectionName()
 {
@@ -374,6 +399,32 @@ bool DbSession::commit()
     }
     m_inTransaction = false;
     return true;
+}
+
+bool DbSession::closedWhileIdle() const
+{
+    if (!m_server || !m_open || m_inTransaction)
+        return false;
+    for (const auto& [name, kept] : m_kept) {
+        if (kept->inUse)
+            return false; // within an operation
+    }
+    const ClientState* client = loadedClientState();
+    PGconn* connection = driverHandle<PGconn>(*this, {"PGconn*", "pg_conn*"});
+    if (!client || !connection)
+        return false;
+    const PGTransactionStatusType state = client->transactionStatus(connection);
+    if (state == PQTRANS_UNKNOWN)
+        return true; // the client library knows it is closed
+    if (state != PQTRANS_IDLE)
+        return false; // a statement or a transaction is under way
+    const int socket = client->socket(connection);
+    if (socket < 0)
+        return true;
+    // Between operations the server sends nothing unasked: anything to read is its farewell
+    // ("terminating connection") or the end of the connection.
+    pollfd probe{socket, POLLIN, 0};
+    return ::poll(&probe, 1, 0) > 0;
 }
 
 void DbSession::rollback()

@@ -69,6 +69,12 @@ public:
     // A server connection that was lost: every later statement would fail, so the owner opens
     // a new one for the next operation.
     bool isBroken() const { return m_broken; }
+    // Whether the server closed this connection while it stood idle between operations (the
+    // server was stopped or restarted): the server's farewell, or the end of the connection,
+    // waits to be read although no statement is under way. Nothing is sent to find out, and a
+    // connection with a statement or transaction under way is never taken for closed. False
+    // for a file, and where the client library of the driver cannot be reached.
+    bool closedWhileIdle() const;
 
     // A statement written for SQLite, as this connection's engine takes it (see ServerDialect).
     QString adapted(const QString& statement) const;

@@ -197,12 +197,22 @@ Result<RecordStore::Opened> RecordStore::openForReading() const
 Result<RecordStore::Opened> RecordStore::openForWriting() const
 {
     using R = Result<Opened>;
-    const Result<DbSession*> session = m_database.connection();
+    Result<DbSession*> session = m_database.connection();
     if (!session)
         return R::failure(session.error());
     // BEGIN IMMEDIATE: the write lock is held before the first read.
-    if (!session.value()->begin())
-        return R::failure(session.value()->error());
+    if (!session.value()->begin()) {
+        // A server connection found lost at the first statement (a restart of the server the
+        // check of the idle connection could not see): nothing was written, and the write goes
+        // on over a new one.
+        if (!session.value()->isBroken())
+            return R::failure(session.value()->error());
+        session = m_database.connection();
+        if (!session)
+            return R::failure(session.error());
+        if (!session.value()->begin())
+            return R::failure(session.value()->error());
+    }
     const Result<QStringList> names = columns(*session.value());
     if (!names) {
         session.value()->rollback();

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void anotherSeatsSavesAreSeenAtOnce();
     void serverGoesAwayAndComesBack();
     void writeLockHeldByAnotherSeat();
+    void idleSeatsGoOnAfterAServerRestart();
 
 private:
     std::unique_ptr<StoreTarget> m_target;
@@ -252,6 +253,48 @@ void tst_SeveralSeats::writeLockHeldByAnotherSeat()
     QCOMPARE(seat.records.jobCount().value(), qint64(0));
     QVERIFY(seat.records.append(row).ok());
     DbSession::setBusyTimeout(timeout);
+}
+
+// The server was stopped and started while the seats stood idle, each with its connection open:
+// the first thing each does next goes through without a failure.
+void tst_SeveralSeats::idleSeatsGoOnAfterAServerRestart()
+{
+    Seat saver(m_target->address());
+    Seat searcher(m_target->address());
+    Seat coverer(m_target->address());
+    Seat remover(m_target->address());
+    Seat reader(m_target->address());
+    RecordRow row;
+    row[FieldSlots::Licence] = QStringLiteral("AB-12");
+    const qint64 first = saver.records.append(row).value();
+    const qint64 second = saver.records.append(row).value();
+    QCOMPARE(searcher.records.findByKeywords("%1", {{FieldSlots::Licence, "AB-12"}}, 10)->size(),
+             size_t(2));
+    QVERIFY(coverer.records.fetch(first).value().has_value());
+    QVERIFY(remover.records.fetch(second).value().has_value());
+    const Result<CatalogueContents> items = reader.catalogue.readItems("E28M20_ENG");
+    QVERIFY(items);
+
+    QVERIFY(serverControl(QStringLiteral("stop")));
+    QVERIFY(serverControl(QStringLiteral("start")));
+
+    const Result<qint64> saved = saver.records.append(row);
+    QVERIFY2(saved, qPrintable(saved.error()));
+    const auto found = searcher.records.findByKeywords("%1", {{FieldSlots::Licence, "AB-12"}}, 10);
+    QVERIFY2(found, qPrintable(found.error()));
+    QCOMPARE(found->size(), size_t(3));
+    const auto covered = coverer.records.cover(first, [](const RecordRow& stored) {
+        RecordRow next = stored;
+        next[FieldSlots::City] = QStringLiteral("Springfield");
+        return next;
+    });
+    QVERIFY2(covered, qPrintable(covered.error()));
+    const Result<bool> removed = remover.records.remove(second);
+    QVERIFY2(removed, qPrintable(removed.error()));
+    QVERIFY(removed.value());
+    const Result<CatalogueContents> again = reader.catalogue.readItems("E28M20_ENG");
+    QVERIFY2(again, qPrintable(again.error()));
+    QCOMPARE(again->items, items->items);
 }
 
 QTEST_GUILESS_MAIN(tst_SeveralSeats)
