@@ -4,17 +4,37 @@
 #include "ServerDialect.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 #include <atomic>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <utility>
 
 namespace {
 std::atomic<int> busyTimeoutMs{3000};
 // The key of the write lock of a server database (an advisory lock, one per database).
 constexpr qint64 WriteLockKey = 0x4761727665780001; // "Garvex", 1
+
+// What the next commit of any connection is to suffer (loseNextCommit, for tests).
+struct PlannedLoss {
+    DbSession::CommitLoss loss = DbSession::CommitLoss::None;
+    std::function<void()> afterwards;
+};
+QMutex plannedLossMutex;
+PlannedLoss plannedLoss;
+std::atomic<bool> lossPlanned{false};
+
+PlannedLoss takePlannedLoss()
+{
+    if (!lossPlanned.load())
+        return {};
+    const QMutexLocker locker(&plannedLossMutex);
+    lossPlanned = false;
+    return std::exchange(plannedLoss, PlannedLoss());
+}
 
 // The functions of libpq that tell whether an idle connection was closed by the server, taken
 // from the library Qt's PostgreSQL driver loaded (see EngineLibrary.h); none when it is not
@@ -389,16 +409,70 @@ bool DbSession::commit()
 {
     if (!m_inTransaction)
         return true;
+    m_commitOutcomeUnknown = false;
+    const PlannedLoss planned = takePlannedLoss();
+    if (planned.loss == CommitLoss::BeforeCommit) {
+        endConnection();
+        // On a server the COMMIT below finds the connection gone, as it would after a cut.
+        if (!m_server)
+            return lostAtCommit(planned.afterwards);
+    }
     if (!run(QStringLiteral("COMMIT"), QStringLiteral("the change could not be stored"))) {
         const QString reason = m_error;
         const Failure kind = m_failure;
+        // A connection lost once COMMIT was sent leaves open whether the server stored the
+        // change; any other refusal came from the database, which stored nothing.
+        const bool unknown = kind == Failure::Unreachable;
         rollback();
         m_error = reason;
         m_failure = kind;
+        m_commitOutcomeUnknown = unknown;
+        if (planned.afterwards)
+            planned.afterwards();
         return false;
     }
     m_inTransaction = false;
+    if (planned.loss == CommitLoss::AfterCommit) {
+        endConnection();
+        return lostAtCommit(planned.afterwards);
+    }
     return true;
+}
+
+void DbSession::loseNextCommit(CommitLoss loss, std::function<void()> afterwards)
+{
+    const QMutexLocker locker(&plannedLossMutex);
+    plannedLoss = {loss, std::move(afterwards)};
+    lossPlanned = loss != CommitLoss::None;
+}
+
+void DbSession::endConnection()
+{
+    if (m_server) {
+        // The connection's own server process ends it; the statement fails with the loss.
+        QSqlQuery end = query();
+        if (!end.exec(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())")))
+            fail(QStringLiteral("the connection was ended"), end.lastError());
+        m_broken = true;
+        return;
+    }
+    if (m_inTransaction) {
+        m_inTransaction = false;
+        run(QStringLiteral("ROLLBACK"), QStringLiteral("the change could not be undone"));
+    }
+}
+
+bool DbSession::lostAtCommit(const std::function<void()>& afterwards)
+{
+    m_inTransaction = false;
+    m_failure = Failure::Unreachable;
+    m_engineText = QStringLiteral("the connection was lost");
+    m_error = QStringLiteral("the change could not be stored: the connection to the database was "
+                             "lost");
+    m_commitOutcomeUnknown = true;
+    if (afterwards)
+        afterwards();
+    return false;
 }
 
 bool DbSession::closedWhileIdle() const

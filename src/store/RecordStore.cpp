@@ -9,12 +9,17 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUuid>
 #include <QVariant>
 
 const QString RecordStore::TableName = QStringLiteral("CustomData");
 const QString RecordStore::ItemTableName = QStringLiteral("job_items");
 const QString RecordStore::ChangedText =
     QStringLiteral("the stored record was changed by someone else since it was shown");
+const QString RecordStore::UncertainText =
+    QStringLiteral("the connection to the database was lost while the change was stored, and "
+                   "whether it went in could not be found out");
+const QString RecordStore::TokenColumn = QStringLiteral("save_token");
 
 namespace {
 // Null for an empty optional; the driver binds a null QString as Null too, so empty text is
@@ -59,6 +64,12 @@ int bindCompared(QSqlQuery& query, int position, const QString& value, int binds
 bool sameField(const std::optional<QString>& a, const std::optional<QString>& b)
 {
     return a.value_or(QString()) == b.value_or(QString());
+}
+
+// A token of its own for one write, read back when its commit's outcome is unknown.
+QString newToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // The select list of a statement that reads whole rows (read by rowFrom).
@@ -176,6 +187,16 @@ Result<QStringList> RecordStore::columns(DbSession& session) const
         const Result<QStringList> names = recordColumnNames(session);
         if (!names)
             return names;
+        // The token column of layout 4 follows the fields; a file of an older layout has none.
+        QSqlQuery query = session.query();
+        if (!session.exec(
+                query,
+                QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(session.quotedTable(TableName))))
+            return Result<QStringList>::failure(session.error());
+        m_tokenColumn =
+            query.record().indexOf(TokenColumn) >= FieldSlots::Count
+                ? session.database().driver()->escapeIdentifier(TokenColumn, QSqlDriver::FieldName)
+                : QString();
         m_columns = names.value();
         m_columnsGeneration = m_database.generation();
     }
@@ -191,7 +212,7 @@ Result<RecordStore::Opened> RecordStore::openForReading() const
     const Result<QStringList> names = columns(*session.value());
     if (!names)
         return R::failure(names.error());
-    return R::success({session.value(), names.value()});
+    return R::success({session.value(), names.value(), tokenColumn()});
 }
 
 Result<RecordStore::Opened> RecordStore::openForWriting() const
@@ -218,7 +239,7 @@ Result<RecordStore::Opened> RecordStore::openForWriting() const
         session.value()->rollback();
         return R::failure(names.error());
     }
-    return R::success({session.value(), names.value()});
+    return R::success({session.value(), names.value(), tokenColumn()});
 }
 
 Result<qint64> RecordStore::append(const RecordRow& row,
@@ -240,6 +261,24 @@ RecordStore::appendNumbered(const RecordRow& row,
 Result<SavedJob> RecordStore::appendRow(RecordRow row,
                                         const std::optional<std::vector<JobItemLine>>& items,
                                         bool numbered) const
+{
+    using R = Result<SavedJob>;
+    Unsettled unsettled;
+    const R stored = storeRow(std::move(row), items, numbered, unsettled);
+    if (stored || !unsettled.unknown)
+        return stored;
+    // The connection was lost while the job was committed: the job is there or not.
+    const Result<bool> found = isStored(unsettled);
+    if (!found)
+        return R::failure(QStringLiteral("%1 (%2)").arg(UncertainText, found.error()));
+    if (!found.value())
+        return stored;
+    return R::success({unsettled.sequence, unsettled.fileNumber});
+}
+
+Result<SavedJob> RecordStore::storeRow(RecordRow row,
+                                       const std::optional<std::vector<JobItemLine>>& items,
+                                       bool numbered, Unsettled& unsettled) const
 {
     using R = Result<SavedJob>;
     const Result<Opened> opened = openForWriting();
@@ -310,9 +349,43 @@ Result<SavedJob> RecordStore::appendRow(RecordRow row,
         if (!kept)
             return R::failure(kept.error());
     }
-    if (!session.commit())
+    if (!session.commit()) {
+        // A sequence number is never given twice: when the row of this one is there, it is
+        // this job.
+        unsettled = {session.commitOutcomeUnknown(),
+                     sequence,
+                     QString(),
+                     row[FieldSlots::FileNumber].value_or(QString()),
+                     {}};
         return R::failure(session.error());
+    }
     return R::success({sequence, row[FieldSlots::FileNumber].value_or(QString())});
+}
+
+Result<bool> RecordStore::isStored(const Unsettled& unsettled) const
+{
+    using R = Result<bool>;
+    // A new connection when the old one was lost; the write lock waits for the lost one's
+    // transaction to end.
+    const Result<Opened> opened = openForWriting();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const RollbackGuard guard(session);
+    const QString& sequenceColumn = opened.value().columns.at(0);
+    QSqlQuery query = session.query();
+    query.prepare(
+        unsettled.token.isEmpty()
+            ? QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                  .arg(session.quotedTable(TableName), sequenceColumn)
+            : QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                  .arg(session.quotedTable(TableName), sequenceColumn, opened.value().tokenColumn));
+    query.addBindValue(unsettled.sequence);
+    if (!unsettled.token.isEmpty())
+        query.addBindValue(unsettled.token);
+    if (!session.exec(query) || !query.next())
+        return R::failure(session.error());
+    return R::success(query.value(0).toLongLong() == 1);
 }
 
 Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
@@ -396,6 +469,30 @@ RecordStore::cover(qint64 sequence,
                    const std::optional<RecordRow>& shown) const
 {
     using R = Result<std::optional<RecordRow>>;
+    Unsettled unsettled;
+    const R covered = coverRow(sequence, compose, items, shown, unsettled);
+    if (covered || !unsettled.unknown)
+        return covered;
+    // The connection was lost while the cover was committed: the row holds its token or not.
+    // Without a token column (an older layout) that cannot be told.
+    const Result<bool> found = unsettled.token.isEmpty()
+                                   ? Result<bool>::failure(QStringLiteral("the database keeps no "
+                                                                          "token of its writes"))
+                                   : isStored(unsettled);
+    if (!found)
+        return R::failure(QStringLiteral("%1 (%2)").arg(UncertainText, found.error()));
+    if (!found.value())
+        return covered;
+    return R::success(unsettled.written);
+}
+
+Result<std::optional<RecordRow>>
+RecordStore::coverRow(qint64 sequence,
+                      const std::function<RecordRow(const RecordRow& stored)>& compose,
+                      const std::optional<std::vector<JobItemLine>>& items,
+                      const std::optional<RecordRow>& shown, Unsettled& unsettled) const
+{
+    using R = Result<std::optional<RecordRow>>;
     const Result<Opened> opened = openForWriting();
     if (!opened)
         return R::failure(opened.error());
@@ -433,21 +530,28 @@ RecordStore::cover(qint64 sequence,
                 QStringLiteral("%1 (%2)").arg(ChangedText, changed.join(QStringLiteral(", "))));
     }
     const RecordRow written = compose(stored);
+    const QString& token = opened.value().tokenColumn;
+    const QString ownToken = token.isEmpty() ? QString() : newToken();
 
     {
         const PreparedQuery update = session.prepared(QStringLiteral("records: cover"), [&] {
             QStringList assignments;
             for (int i = 1; i < FieldSlots::Count; ++i)
                 assignments.append(column.at(i) + QStringLiteral(" = ?"));
+            if (!token.isEmpty())
+                assignments.append(token + QStringLiteral(" = ?"));
             return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                 .arg(session.quotedTable(TableName), assignments.join(QStringLiteral(", ")),
                      column.at(0));
         });
         if (!update)
             return R::failure(session.error());
+        int position = 0;
         for (int i = 1; i < FieldSlots::Count; ++i)
-            update->bindValue(i - 1, toVariant(written[std::size_t(i)]));
-        update->bindValue(FieldSlots::Count - 1, sequence);
+            update->bindValue(position++, toVariant(written[std::size_t(i)]));
+        if (!token.isEmpty())
+            update->bindValue(position++, ownToken);
+        update->bindValue(position, sequence);
         if (!session.exec(*update))
             return R::failure(session.error());
         if (update->numRowsAffected() != 1)
@@ -460,10 +564,12 @@ RecordStore::cover(qint64 sequence,
         if (!kept)
             return R::failure(kept.error());
     }
-    if (!session.commit())
-        return R::failure(session.error());
     RecordRow result = written;
     result[0] = QString::number(sequence);
+    if (!session.commit()) {
+        unsettled = {session.commitOutcomeUnknown(), sequence, ownToken, QString(), result};
+        return R::failure(session.error());
+    }
     return R::success(result);
 }
 
@@ -593,6 +699,22 @@ Result<std::vector<FoundRecord>> RecordStore::listFirst(int limit) const
 Result<bool> RecordStore::remove(qint64 sequence) const
 {
     using R = Result<bool>;
+    Unsettled unsettled;
+    const R removed = removeRow(sequence, unsettled);
+    if (removed || !unsettled.unknown)
+        return removed;
+    // The connection was lost while the deletion was committed: the row is gone or not.
+    const Result<bool> found = isStored(unsettled);
+    if (!found)
+        return R::failure(QStringLiteral("%1 (%2)").arg(UncertainText, found.error()));
+    if (found.value())
+        return removed;
+    return R::success(true);
+}
+
+Result<bool> RecordStore::removeRow(qint64 sequence, Unsettled& unsettled) const
+{
+    using R = Result<bool>;
     const Result<Opened> opened = openForWriting();
     if (!opened)
         return R::failure(opened.error());
@@ -630,8 +752,11 @@ Result<bool> RecordStore::remove(qint64 sequence) const
         if (!gone)
             return R::failure(gone.error());
     }
-    if (!session.commit())
+    if (!session.commit()) {
+        unsettled = {
+            session.commitOutcomeUnknown() && deleted == 1, sequence, QString(), QString(), {}};
         return R::failure(session.error());
+    }
     return R::success(deleted == 1);
 }
 

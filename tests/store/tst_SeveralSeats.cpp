@@ -51,6 +51,8 @@ private Q_SLOTS:
     void serverGoesAwayAndComesBack();
     void writeLockHeldByAnotherSeat();
     void idleSeatsGoOnAfterAServerRestart();
+    void writeWhoseCommitReplyIsLost_data();
+    void writeWhoseCommitReplyIsLost();
 
 private:
     std::unique_ptr<StoreTarget> m_target;
@@ -295,6 +297,93 @@ void tst_SeveralSeats::idleSeatsGoOnAfterAServerRestart()
     const Result<CatalogueContents> again = reader.catalogue.readItems("E28M20_ENG");
     QVERIFY2(again, qPrintable(again.error()));
     QCOMPARE(again->items, items->items);
+}
+
+void tst_SeveralSeats::writeWhoseCommitReplyIsLost_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("committed");     // lost after the database stored the write
+    QTest::addColumn<bool>("lookupBlocked"); // another seat holds the write lock meanwhile
+    for (const char* write : {"save", "cover", "deletion"}) {
+        QTest::addRow("%s, lost before the commit", write) << write << false << false;
+        QTest::addRow("%s, reply lost", write) << write << true << false;
+        QTest::addRow("%s, reply lost, no way to find out", write) << write << true << true;
+    }
+}
+
+// The connection is lost at the commit of a save, a cover or a deletion. The seat connects again
+// and finds out whether the write went in, and says so: done (a save with its number), NOT done,
+// or, when the database cannot tell it, that the outcome is unknown. It never says NOT done of
+// a write that went in.
+void tst_SeveralSeats::writeWhoseCommitReplyIsLost()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, committed);
+    QFETCH(bool, lookupBlocked);
+    Seat seat(m_target->address());
+    RecordRow row;
+    row[FieldSlots::Licence] = QStringLiteral("AB-12");
+    row[FieldSlots::CoverCount] = QStringLiteral("0");
+    const qint64 kept = seat.records.append(row).value();
+
+    const int timeout = DbSession::busyTimeout();
+    DbSession::setBusyTimeout(300);
+    std::unique_ptr<DbSession> otherSeat;
+    DbSession::loseNextCommit(
+        committed ? DbSession::CommitLoss::AfterCommit : DbSession::CommitLoss::BeforeCommit, [&] {
+            if (!lookupBlocked)
+                return;
+            otherSeat = std::make_unique<DbSession>(m_target->address());
+            otherSeat->begin(); // takes the write lock
+        });
+    bool stored = false;
+    QString error;
+    if (write == QLatin1String("save")) {
+        row[FieldSlots::FileNumber] = QStringLiteral("F0001");
+        const Result<SavedJob> saved = seat.records.appendNumbered(row);
+        if (saved) {
+            QCOMPARE(saved->sequence, kept + 1);
+            QCOMPARE(saved->fileNumber, QStringLiteral("F0002"));
+        }
+        error = saved ? QString() : saved.error();
+    } else if (write == QLatin1String("cover")) {
+        const auto covered = seat.records.cover(kept, [](const RecordRow& stored) {
+            RecordRow next = stored;
+            next[FieldSlots::CoverCount] = QStringLiteral("1");
+            return next;
+        });
+        if (covered)
+            QCOMPARE(covered.value().value()[FieldSlots::CoverCount], std::optional<QString>("1"));
+        error = covered ? QString() : covered.error();
+    } else {
+        const Result<bool> removed = seat.records.remove(kept);
+        if (removed)
+            QVERIFY(removed.value());
+        error = removed ? QString() : removed.error();
+    }
+    DbSession::loseNextCommit(DbSession::CommitLoss::None);
+    otherSeat.reset();
+    DbSession::setBusyTimeout(timeout);
+
+    Seat reader(m_target->address());
+    if (write == QLatin1String("save"))
+        stored = reader.records.fetch(kept + 1).value().has_value();
+    else if (write == QLatin1String("cover"))
+        stored = reader.records.fetch(kept).value().value()[FieldSlots::CoverCount] == "1";
+    else
+        stored = !reader.records.fetch(kept).value().has_value();
+    QCOMPARE(stored, committed);
+    if (lookupBlocked) {
+        QVERIFY2(error.startsWith(RecordStore::UncertainText), qPrintable(error));
+        QVERIFY2(error.contains(DbSession::serverInUseText().left(30)), qPrintable(error));
+    } else if (stored) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        QVERIFY2(!error.isEmpty() && !error.startsWith(RecordStore::UncertainText),
+                 qPrintable(error));
+    }
+    // The seat goes on over a new connection.
+    QVERIFY(seat.records.append(row).ok());
 }
 
 QTEST_GUILESS_MAIN(tst_SeveralSeats)
