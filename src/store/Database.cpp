@@ -357,8 +357,10 @@ DatabaseFile::Status Database::initialise()
 Result<DbSession*> Database::serverConnection()
 {
     using R = Result<DbSession*>;
-    // A connection lost in an earlier operation is let go; this one connects again.
-    if (m_session && m_session->isBroken())
+    // A connection lost in an earlier operation is let go, and so is one the server closed
+    // while it stood idle (a restart of the server between two operations of this seat): this
+    // operation connects again and goes on, where it would fail at its first statement.
+    if (m_session && (m_session->isBroken() || m_session->closedWhileIdle()))
         close();
     if (m_session)
         return R::success(m_session.get());
@@ -391,10 +393,9 @@ Status Database::createServerTables(DbSession& session) const
     }
     // The layout steps run in the same transaction (bringUpToDate would begin its own).
     for (const Migrations::Step& step : m_steps) {
-        for (const QString& written : DatabaseFile::statements(step.script)) {
-            const QString statement = session.adapted(written);
+        for (const QString& statement : Migrations::statementsOf(step, session)) {
             QSqlQuery query = session.query();
-            if (!statement.isEmpty() && !session.exec(query, statement))
+            if (!session.exec(query, statement))
                 return Status::failure(QStringLiteral("bringing its layout to version %1 failed "
                                                       "(%2)")
                                            .arg(step.version)

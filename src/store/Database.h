@@ -22,7 +22,8 @@ class DbSession;
 // The database may instead be on a PostgreSQL server (DatabaseAddress), which several seats use
 // at once. Each transaction there sees what other seats committed before its statements began;
 // a connection lost (the server restarted, the network cut) fails the operation under way,
-// whose transaction the server rolls back, and the next operation connects again.
+// whose transaction the server rolls back, and the next operation connects again. A connection
+// the server closed while it stood idle is opened again before the next operation uses it.
 class Database {
 public:
     explicit Database(QString path, std::vector<Migrations::Step> steps = Migrations::builtIn());

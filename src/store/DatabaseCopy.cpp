@@ -260,7 +260,9 @@ Status layOut(DbSession& target, int version)
                 return made;
         }
     }
-    if (const Status built = runAll(target, DatabaseLayout::statementsUpTo(version)); !built)
+    if (const Status built =
+            runAll(target, DatabaseLayout::statementsUpTo(version, target.isServer()));
+        !built)
         return built;
     const Result<Layout> layout = DatabaseLayout::of(version);
     if (!layout)
@@ -511,7 +513,9 @@ R fill(DbSession& source, const Examined& from, DbSession& target,
 
     // An older layout is brought up to date here, in the copy; the source stays as it is.
     for (const Migrations::Step& step : DatabaseLayout::stepsAfter(from.version)) {
-        if (const Status done = runAll(target, DatabaseFile::statements(step.script)); !done)
+        if (const Status done =
+                runAll(target, DatabaseLayout::stepStatements(step, target.isServer()));
+            !done)
             return R::failure(QStringLiteral("bringing the copy to layout version %1 failed (%2)")
                                   .arg(step.version)
                                   .arg(done.error()));

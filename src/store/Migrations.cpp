@@ -10,28 +10,50 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace Migrations {
 
 const std::vector<Step>& builtIn()
 {
     static const std::vector<Step> steps = [] {
-        std::vector<Step> found;
+        std::map<int, Step> found;
         static const QRegularExpression numbered(QStringLiteral("^(\\d+)-.*\\.sql$"));
-        QDirIterator scripts(QStringLiteral(":/migrations"), {"*.sql"}, QDir::Files);
-        while (scripts.hasNext()) {
-            const QString path = scripts.next();
-            const QRegularExpressionMatch match = numbered.match(QFileInfo(path).fileName());
-            QFile file(path);
-            if (!match.hasMatch() || !file.open(QIODevice::ReadOnly))
-                continue;
-            found.push_back({match.captured(1).toInt(), QString::fromUtf8(file.readAll())});
+        for (const bool server : {false, true}) {
+            QDirIterator scripts(server ? QStringLiteral(":/migrations/server")
+                                        : QStringLiteral(":/migrations"),
+                                 {"*.sql"}, QDir::Files);
+            while (scripts.hasNext()) {
+                const QString path = scripts.next();
+                const QRegularExpressionMatch match = numbered.match(QFileInfo(path).fileName());
+                QFile file(path);
+                if (!match.hasMatch() || !file.open(QIODevice::ReadOnly))
+                    continue;
+                Step& step = found[match.captured(1).toInt()];
+                step.version = match.captured(1).toInt();
+                (server ? step.serverScript : step.script) = QString::fromUtf8(file.readAll());
+            }
         }
-        std::sort(found.begin(), found.end(),
-                  [](const Step& a, const Step& b) { return a.version < b.version; });
-        return found;
+        std::vector<Step> ordered;
+        for (auto& [version, step] : found)
+            ordered.push_back(std::move(step));
+        return ordered;
     }();
     return steps;
+}
+
+QStringList statementsOf(const Step& step, const DbSession& session)
+{
+    QStringList statements;
+    QStringList written = DatabaseFile::statements(step.script);
+    if (session.isServer())
+        written += DatabaseFile::statements(step.serverScript);
+    for (const QString& statement : std::as_const(written)) {
+        const QString adapted = session.adapted(statement);
+        if (!adapted.isEmpty())
+            statements.append(adapted);
+    }
+    return statements;
 }
 
 int latestOf(const std::vector<Step>& steps)
@@ -104,10 +126,7 @@ Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool co
     for (const Step& step : steps) {
         if (step.version <= version.value())
             continue;
-        for (const QString& written : DatabaseFile::statements(step.script)) {
-            const QString statement = session.adapted(written);
-            if (statement.isEmpty())
-                continue;
+        for (const QString& statement : statementsOf(step, session)) {
             QSqlQuery query = session.query();
             if (!session.exec(query, statement)) {
                 const QString reason = session.error();

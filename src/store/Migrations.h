@@ -3,6 +3,8 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QStringList>
+#include <utility>
 #include <vector>
 
 class DbSession;
@@ -10,12 +12,21 @@ class DbSession;
 // The versions of the database layout. A file records its version in PRAGMA user_version; a
 // file of the first layout from before versions were recorded reads 0 and counts as version 1.
 // Each later version is reached by a numbered script from the resources (migrations/NNN-*.sql),
-// run in order in one transaction after the file has been copied beside itself.
+// run in order in one transaction after the file has been copied beside itself. A server database
+// runs the same scripts, each followed by what a server needs besides, when it needs anything
+// (migrations/server/NNN-*.sql, of the same number).
 namespace Migrations {
 
 struct Step {
+    Step() = default;
+    Step(int version, QString script, QString serverScript = QString())
+        : version(version)
+        , script(std::move(script))
+        , serverScript(std::move(serverScript))
+    {}
     int version = 0; // the version the script brings a file to
     QString script;
+    QString serverScript; // run after the script on a server database only
 };
 
 // The program's own steps, in version order.
@@ -24,6 +35,8 @@ const std::vector<Step>& builtIn();
 int latestOf(const std::vector<Step>& steps);
 // The version the open file records (0 counts as 1).
 Result<int> versionOf(DbSession& session);
+// The statements of a step as the session's engine runs them, in order.
+QStringList statementsOf(const Step& step, const DbSession& session);
 
 // Brings the file from its version up to the last step, in one transaction, after copying it to
 // "<file>.v<version>.bak" beside itself (unless copy is false: a file just made). On failure

@@ -1,9 +1,11 @@
+#include "LongText.h"
 #include "StoreContents.h"
 #include "StoreTarget.h"
 #include "core/ModelRange.h"
 #include "store/CatalogueStore.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
+#include "store/ServerDialect.h"
 
 #include <QTest>
 #include <memory>
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void cleanup();
     void textRoundTripsExactly_data();
     void textRoundTripsExactly();
+    void longTextIsStoredAndFoundExactlyThroughTheIndexes();
     void sequenceNumbersAndFileNumbers();
     void aReadingConnectionWritesNothing();
     void searchesFindTheirJobsInTableOrder();
@@ -101,6 +104,106 @@ void tst_StoreSuite::textRoundTripsExactly()
     QCOMPARE(found->front().licence, text);
     QCOMPARE(m_records->jobsOfLicence(text).value().size(), size_t(1));
     QCOMPARE(m_records->findSame(text, text).value().size(), size_t(1));
+}
+
+// Each field an operator types takes 10,000 characters that do not compress, on a server as on a
+// file (an index entry of a server takes about 2,700 bytes), and the lookups by such a value find
+// exactly its job, not one that shares its first characters or all but its last, through the
+// field's index.
+void tst_StoreSuite::longTextIsStoredAndFoundExactlyThroughTheIndexes()
+{
+    using namespace FieldSlots;
+    // Enough jobs before it that a keyword search goes through the indexes, not the first rows.
+    QVERIFY(m_target->run(
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "2100) INSERT INTO \"CustomData\" (licence, distance, customer_name, "
+                        "telephone, mobile, city, address, identity_no) SELECT 'L' || i, 'D' || "
+                        "i, 'N' || i, 'T' || i, 'M' || i, 'C' || i, 'A' || i, 'I' || i FROM n"),
+         QStringLiteral("ANALYZE")}));
+    const std::vector<int> typed{Licence, Distance, CustomerName, Telephone,
+                                 Mobile,  City,     Address,      IdentityNumber};
+    RecordRow job;
+    RecordRow sameStart; // the first characters of the value (all an index entry holds)
+    RecordRow sameButLast;
+    for (const int slot : typed) {
+        const QString text = incompressibleText(10000, quint32(slot));
+        job[std::size_t(slot)] = text;
+        sameStart[std::size_t(slot)] = text.left(ServerDialect::IndexedPrefix);
+        sameButLast[std::size_t(slot)] = text.left(9999) + QChar(u'x');
+    }
+    QVERIFY(m_records->append(sameStart).ok());
+    const Result<qint64> sequence = m_records->append(job);
+    QVERIFY2(sequence, qPrintable(sequence.error()));
+    QVERIFY(m_records->append(sameButLast).ok());
+    const RecordRow stored = m_records->fetch(sequence.value()).value().value();
+    for (const int slot : typed)
+        QCOMPARE(stored[std::size_t(slot)], job[std::size_t(slot)]);
+
+    const bool server = m_target->kind() == StoreTarget::Kind::Server;
+    // How often the indexes were used, on a server: the seat's connection hands its counts over
+    // first.
+    const auto indexScans = [&](const QStringList& indexes) -> qint64 {
+        if (!server)
+            return 0;
+        DbSession* seat = m_database->connection().value();
+        QSqlQuery flush = seat->query();
+        if (!seat->exec(flush, QStringLiteral("SELECT pg_stat_force_next_flush()")))
+            return -1;
+        DbSession reader(m_target->address());
+        QSqlQuery count = reader.query();
+        if (!reader.exec(count, QStringLiteral("SELECT coalesce(sum(idx_scan), 0) FROM "
+                                               "pg_stat_user_indexes WHERE indexrelname IN ('%1')")
+                                    .arg(indexes.join(QStringLiteral("', '")))) ||
+            !count.next())
+            return -1;
+        return count.value(0).toLongLong();
+    };
+    const auto text = [&](int slot) { return job[std::size_t(slot)].value(); };
+    const auto sequences = [](const auto& found) {
+        std::vector<qint64> numbers;
+        for (const auto& one : found) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(one)>, RecordRow>)
+                numbers.push_back(one[0].value_or(QString()).toLongLong());
+            else
+                numbers.push_back(one.sequence);
+        }
+        return numbers;
+    };
+    struct Lookup {
+        QString what;
+        QStringList indexes; // any of them may serve it
+        std::function<std::vector<qint64>()> run;
+    };
+    std::vector<Lookup> lookups{
+        {"jobs of the licence",
+         {"customdata_licence_name"},
+         [&] { return sequences(m_records->jobsOfLicence(text(Licence)).value()); }},
+        {"jobs of the customer",
+         {"customdata_telephone", "customdata_customer_name", "customdata_licence_name"},
+         [&] {
+             return sequences(
+                 m_records->jobsOfCustomer(text(CustomerName), text(Telephone)).value());
+         }},
+        {"equal records",
+         {"customdata_licence_name"},
+         [&] { return sequences(m_records->findSame(text(Licence), text(CustomerName)).value()); }},
+    };
+    for (const int slot : typed) {
+        const QString index = slot == Licence
+                                  ? QStringLiteral("customdata_licence_name")
+                                  : QStringLiteral("customdata_") + FieldTable::field(slot).column;
+        lookups.push_back(
+            {QStringLiteral("search by ") + FieldTable::displayName(slot), {index}, [&, slot] {
+                 return sequences(
+                     m_records->findByKeywords("%1", {{slot, text(slot)}}, 10).value());
+             }});
+    }
+    for (const Lookup& lookup : lookups) {
+        const qint64 before = indexScans(lookup.indexes);
+        QCOMPARE(lookup.run(), std::vector<qint64>{sequence.value()});
+        if (server)
+            QVERIFY2(indexScans(lookup.indexes) > before, qPrintable(lookup.what));
+    }
 }
 
 void tst_StoreSuite::sequenceNumbersAndFileNumbers()
@@ -310,6 +413,15 @@ void tst_StoreSuite::olderLayoutIsBroughtUpToDate()
     RecordStore records(database);
     QCOMPARE(records.append(RecordRow(), {{{1, 1, "x", "", "1", "1", "1", "1"}}}).value(),
              qint64(2));
+    // The layout brought up to date takes long text in the fields an operator types (a server
+    // database gets the indexes of their first characters).
+    RecordRow longJob;
+    longJob[FieldSlots::City] = incompressibleText(10000, 1);
+    const Result<qint64> saved = records.append(longJob);
+    QVERIFY2(saved, qPrintable(saved.error()));
+    QCOMPARE(
+        records.findByKeywords("%1", {{FieldSlots::City, *longJob[FieldSlots::City]}}, 10)->size(),
+        size_t(1));
 }
 
 void tst_StoreSuite::databaseOfAnotherProgramIsRefusedUnchanged_data()
