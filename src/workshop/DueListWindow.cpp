@@ -5,6 +5,7 @@
 #include "DueListRun.h"
 #include "core/Csv.h"
 #include "core/JobFacts.h"
+#include "core/WholeFile.h"
 #include "platform/Services.h"
 #include "store/ReminderStore.h"
 #include "store/WorkshopStores.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
@@ -293,8 +293,8 @@ bool DueListWindow::exportCsv()
             fields << m_model->text(row, column);
         rows.push_back(fields);
     }
-    // Written under a name of its own and put in place when complete.
-    QSaveFile file(*path);
+    // Written under a name of its own and put in place when every byte is on the disk.
+    WholeFile file(*path);
     QString failure;
     if (!file.open(QIODevice::WriteOnly))
         failure = file.errorString();
@@ -304,7 +304,7 @@ bool DueListWindow::exportCsv()
     else if (!file.commit())
         failure = file.errorString();
     if (!failure.isEmpty()) {
-        file.cancelWriting();
+        file.cancel();
         m_services.messages.inform(QStringLiteral("The due list was NOT exported to \"%1\": %2.")
                                        .arg(QDir::toNativeSeparators(*path), failure),
                                    this);
