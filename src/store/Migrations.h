@@ -3,6 +3,7 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class DbSession;
@@ -29,6 +30,11 @@ Result<int> versionOf(DbSession& session);
 // "<file>.v<version>.bak" beside itself (unless copy is false: a file just made). On failure
 // nothing of the file changes and the reason names the step. A file newer than the last step
 // is refused.
-Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool copy);
+//
+// A step that was cut off leaves its copy behind, while the engine rolls the file back to the
+// very bytes copied: such a copy is taken again rather than a new one made, and further copies
+// of the same bytes are removed (named in removedCopies). Copies of other bytes always stay.
+Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool copy,
+                     QStringList* removedCopies = nullptr);
 
 } // namespace Migrations
