@@ -106,11 +106,12 @@ void tst_WholeFile::fullDiskLeavesTheEarlierFile()
     QFETCH(bool, toldAtCommit);
     writeEarlier();
     WholeFile file(target());
+    QVERIFY(file.open(QIODevice::WriteOnly));
     bool written = true;
     bool committed = true;
     {
+        // Checked once the limit is lifted: what the test prints must reach its log.
         const FileSizeLimit full{rlim_t(room)};
-        QVERIFY(file.open(QIODevice::WriteOnly));
         const QByteArray bytes = content(LargeSize);
         for (qsizetype at = 0; at < bytes.size() && written; at += 4096) {
             const QByteArray piece = bytes.mid(at, 4096);
@@ -149,13 +150,15 @@ void tst_WholeFile::filesThatBelongTogetherAreAllPutInPlaceOrNone()
     WholeFile large(target());
     QVERIFY(small.open(QIODevice::WriteOnly) && large.open(QIODevice::WriteOnly));
     QString error;
+    QCOMPARE(small.write(content(500)), qint64(500));
+    QCOMPARE(large.write(content(5000)), qint64(5000));
+    bool committed = true;
     {
         // The small file fits, the large one does not: neither is put in place.
         const FileSizeLimit full{1000};
-        QCOMPARE(small.write(content(500)), qint64(500));
-        QCOMPARE(large.write(content(5000)), qint64(5000));
-        QVERIFY(!WholeFile::commitAll({&large, &small}, &error));
+        committed = WholeFile::commitAll({&large, &small}, &error);
     }
+    QVERIFY(!committed);
     QVERIFY2(error.contains("export.csv") && error.contains("too large"), qPrintable(error));
     QCOMPARE(bytesOf(target()), QByteArray("earlier\r\n"));
     QCOMPARE(bytesOf(other), QByteArray("earlier\r\n"));

@@ -128,13 +128,16 @@ void tst_Printer::pdfOnAFullDiskKeepsTheEarlierFile()
     }();
     QVERIFY(earlier.startsWith("%PDF-"));
 
+    bool printed = true;
     {
+        // Checked once the limit is lifted: what the test prints must reach its log.
         const qint64 size = earlier.size();
         const FileSizeLimit full{rlim_t(room == "none"   ? 0
                                         : room == "half" ? size / 2
                                                          : size - 10)};
-        QVERIFY(!print(pdf, &error));
+        printed = print(pdf, &error);
     }
+    QVERIFY(!printed);
     QVERIFY2(error.contains("cannot be written"), qPrintable(error));
     QFile kept(pdf);
     QVERIFY(kept.open(QIODevice::ReadOnly));

@@ -14,6 +14,7 @@
 // disk does with ENOSPC. The limit is the process's own (RLIMIT_FSIZE), needs no rights and
 // fails at the same byte every run; it is lifted again when the object goes. Only files grown
 // past the limit while it holds are touched: the test's database is read, not grown, meanwhile.
+// A test log written to a file is such a file too: checks come after the limit is lifted.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)

@@ -1,4 +1,5 @@
 #include "CutOffCopy.h"
+#include "FullDisk.h"
 #include "HotJournal.h"
 #include "TestWorkshop.h"
 #include "store/DatabaseBackup.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void restoreBringsTheBackupBackAndReloadsTheWindow();
     void unsoundBackupIsRefusedAndNothingChanges();
     void backupWithAHalfChangeIsRefused();
+    void fullDiskMakesNoBackupAndRestoresNothing_data();
+    void fullDiskMakesNoBackupAndRestoresNothing();
     void leftoversOfCutOffWorkAreRemovedAndToldOnce();
     void copiesOfACutOffLayoutChangeAreRemovedAtStart();
 
@@ -252,6 +255,46 @@ void tst_Backups::backupWithAHalfChangeIsRefused()
     QCOMPARE(bytesOf(m_shop->databasePath()), current);
     QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), filesBefore);
     QVERIFY(QFileInfo::exists(backup + "-journal"));
+}
+
+void tst_Backups::fullDiskMakesNoBackupAndRestoresNothing_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("back up now") << "backup";
+    QTest::newRow("restore") << "restore";
+}
+
+void tst_Backups::fullDiskMakesNoBackupAndRestoresNothing()
+{
+    QFETCH(QString, work);
+    storeJobs(2);
+    const QString folder = m_shop->dir.filePath("saved");
+    QDir().mkpath(folder);
+    m_shop->services.dialogs.setNextFolder(folder);
+    const QString backup = backups().backUpNow().value();
+    storeJobs(1);
+    const QByteArray current = bytesOf(m_shop->databasePath());
+    const QStringList files = QDir(m_shop->dir.path()).entryList(QDir::Files);
+    bool done = true;
+    {
+        // The disk takes a part of the copy only.
+        const FileSizeLimit full{rlim_t(QFileInfo(backup).size() / 2)};
+        if (work == "backup") {
+            m_shop->services.dialogs.setNextFolder(folder);
+            done = backups().backUpNow().has_value();
+        } else {
+            m_shop->services.dialogs.setNextFileToOpen(backup);
+            m_shop->services.messages.setNextAnswer(true);
+            done = backups().restore();
+        }
+    }
+    QVERIFY(!done);
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains(work == "backup" ? "NOT made" : "NOT restored"), qPrintable(notice));
+    QCOMPARE(bytesOf(m_shop->databasePath()), current);
+    QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), files);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+    QCOMPARE(m_shop->stores->records().jobCount().value(), 3);
 }
 
 void tst_Backups::leftoversOfCutOffWorkAreRemovedAndToldOnce()

@@ -157,9 +157,13 @@ void tst_DueListWindow::fullDiskKeepsTheEarlierFiles()
         QFile earlier(path);
         QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
         earlier.close();
-        const FileSizeLimit full{16};
         m_shop->services.dialogs.setNextFileToSave(path);
-        QVERIFY(name.endsWith("csv") ? !window.exportCsv() : !window.saveAsPdf());
+        bool written = true;
+        {
+            const FileSizeLimit full{16};
+            written = name.endsWith("csv") ? window.exportCsv() : window.saveAsPdf();
+        }
+        QVERIFY(!written);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier"));
     }

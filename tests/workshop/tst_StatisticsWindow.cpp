@@ -313,9 +313,13 @@ void tst_StatisticsWindow::fullDiskKeepsTheEarlierExports()
         QFile earlier(path);
         QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
         earlier.close();
-        const FileSizeLimit full{16};
         services.dialogs.setNextFileToSave(path);
-        QVERIFY(name.endsWith("csv") ? !window.exportTable() : !window.exportChart());
+        bool exported = true;
+        {
+            const FileSizeLimit full{16};
+            exported = name.endsWith("csv") ? window.exportTable() : window.exportChart();
+        }
+        QVERIFY(!exported);
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier"));
         const QString notice = services.messages.notices().last();
