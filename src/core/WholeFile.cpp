@@ -79,8 +79,12 @@ void WholeFile::cancel()
 {
     m_scratch.remove();
     m_buffer.clear();
-    if (isOpen())
+    if (isOpen()) {
+        // Why it failed is still to be told after the device is closed.
+        const QString error = errorString();
         QIODevice::close();
+        setErrorString(error);
+    }
 }
 
 bool WholeFile::fail(const QString& reason)
@@ -130,7 +134,9 @@ bool WholeFile::finish(bool countedHere)
         return fail(QStringLiteral("the file was not opened"));
     if (m_failed || !flushBuffer())
         return false;
-    if (::fsync(m_scratch.handle()) != 0)
+    // A file system that cannot sync says so (EINVAL); any other answer is a write that did
+    // not reach the disk (a network disk tells of a full disk only here).
+    if (::fsync(m_scratch.handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
         return fail(systemError(errno));
     struct stat written {};
     if (::fstat(m_scratch.handle(), &written) != 0)
