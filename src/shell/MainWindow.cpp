@@ -363,6 +363,7 @@ void MainWindow::formLoad()
     m_helpFile = m_services.pathOf(QStringLiteral("jqmhelp.hlp"));
     m_modelSelection->fillCarTypes();
     checkDatabase();
+    m_backups->removeLeftovers();
     m_fileNumbering->showNextFileNumber();
     fillSearchFieldLists();
     showRecordDateAndTime();

@@ -95,7 +95,7 @@ DatabaseFile::Status Database::prepare()
     DbSession session(m_path);
     if (!session.isOpen())
         return status;
-    const Status updated = Migrations::bringUpToDate(session, m_steps, !created);
+    const Status updated = Migrations::bringUpToDate(session, m_steps, !created, &m_removedCopies);
     if (!updated) {
         DatabaseFile::Status refused;
         refused.state = DatabaseFile::State::Unreadable;

@@ -6,7 +6,9 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DbSession;
@@ -48,6 +50,9 @@ public:
     // Checks the file at start: creates a missing one, brings an older layout up to date, and
     // refuses a file of a newer layout. A file that is not usable is reported and left as it is.
     DatabaseFile::Status prepare();
+    // The copies of the file that the last prepare() found to be the same once more, left by a
+    // change of layout that was cut off, and removed (see Migrations::bringUpToDate); once.
+    QStringList takeRemovedCopies() { return std::exchange(m_removedCopies, {}); }
     // Creates Garvex's tables, the default catalogue and the newest layout in one transaction:
     // a missing file, or a server database without any table (else nothing is done).
     DatabaseFile::Status initialise();
@@ -95,5 +100,6 @@ private:
     std::unique_ptr<DbSession> m_session;
     Identity m_identity;
     QString m_refusal; // a file of a newer layout is never opened for an operation
+    QStringList m_removedCopies;
     quint64 m_generation = 0;
 };

@@ -3,6 +3,7 @@
 #include "DatabaseFile.h"
 #include "DbSession.h"
 #include "ServerDialect.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -87,10 +88,95 @@ QString copyName(const QString& path, int version)
         name = QStringLiteral("%1-%2.bak").arg(base).arg(n);
     return name;
 }
+
+// The copies of the file at that version beside it, in the order they were made.
+QStringList copiesOf(const QString& path, int version)
+{
+    const QFileInfo file(path);
+    const QRegularExpression name(QStringLiteral("^%1\\.v%2(?:-(\\d+))?\\.bak$")
+                                      .arg(QRegularExpression::escape(file.fileName()))
+                                      .arg(version));
+    std::vector<std::pair<int, QString>> found;
+    const QDir folder = file.absoluteDir();
+    for (const QString& entry : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(entry);
+        if (match.hasMatch())
+            found.emplace_back(match.captured(1).isEmpty() ? 1 : match.captured(1).toInt(),
+                               folder.filePath(entry));
+    }
+    std::sort(found.begin(), found.end());
+    QStringList copies;
+    for (const auto& [number, copy] : found)
+        copies << copy;
+    return copies;
+}
+
+// Whether the file holds the bytes of the one read through source.
+bool sameBytes(const QString& path, QFile& source)
+{
+    QFile file(path);
+    if (file.size() != source.size() || !file.open(QIODevice::ReadOnly) || !source.seek(0))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty() || source.read(chunk.size()) != chunk)
+            return false;
+    }
+    return source.atEnd();
+}
+
+// Copies the file (read through source) beside itself before its layout changes, every byte
+// checked before the copy gets its name (WholeFile). A copy of the same bytes that is there
+// already is taken instead: an earlier attempt at this step made it and was cut off (killed, the
+// machine stopped), and the engine has rolled the file back to exactly those bytes since.
+// Further copies of the same bytes are the same once more, and are removed into removed. A copy
+// of other bytes (the one of a step that was completed before the file was put back) is the
+// operator's and stays. The copy kept.
+Result<QString> copyBeforeUpdate(const QString& path, QFile& source, int version,
+                                 QStringList& removed)
+{
+    QString kept;
+    for (const QString& copy : copiesOf(path, version)) {
+        if (!sameBytes(copy, source))
+            continue;
+        if (kept.isEmpty())
+            kept = copy;
+        else if (QFile::remove(copy))
+            removed << copy;
+    }
+    if (!kept.isEmpty())
+        return Result<QString>::success(kept);
+    const QString name = copyName(path, version);
+    const auto failure = [&name](const QString& reason) {
+        return Result<QString>::failure(QStringLiteral("it could not be copied to \"%1\" before "
+                                                       "its layout is brought up to date (%2)")
+                                            .arg(QDir::toNativeSeparators(name), reason));
+    };
+    WholeFile copy(name);
+    if (!source.seek(0))
+        return failure(source.errorString());
+    if (!copy.open(QIODevice::WriteOnly))
+        return failure(copy.errorString());
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty())
+            return failure(source.errorString());
+        if (copy.write(chunk) != chunk.size())
+            return failure(copy.errorString());
+    }
+    if (!copy.commit())
+        return failure(copy.errorString());
+    return Result<QString>::success(name);
+}
 } // namespace
 
-Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool copy)
+Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool copy,
+                     QStringList* removedCopies)
 {
+    // The file is read for its copy through one handle, let go of only when the transaction is
+    // over: the engine's locks belong to the process, and closing any handle of the file would
+    // let go of them too.
+    QFile source;
     // The write lock first: nothing changes the file between its copy and the new version.
     if (!session.begin())
         return Status::failure(session.error());
@@ -115,12 +201,20 @@ Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool co
     }
     // A server database is not copied: the transaction alone keeps it whole.
     if (copy && !session.isServer()) {
-        const QString backup = copyName(session.filePath(), version.value());
-        if (!QFile::copy(session.filePath(), backup)) {
+        source.setFileName(session.filePath());
+        QStringList removed;
+        const Result<QString> backup =
+            source.open(QIODevice::ReadOnly)
+                ? copyBeforeUpdate(session.filePath(), source, version.value(), removed)
+                : Result<QString>::failure(
+                      QStringLiteral("it cannot be read for a copy before its layout "
+                                     "is brought up to date (%1)")
+                          .arg(source.errorString()));
+        if (removedCopies)
+            *removedCopies << removed;
+        if (!backup) {
             session.rollback();
-            return Status::failure(QStringLiteral("it could not be copied to \"%1\" before its "
-                                                  "layout is brought up to date")
-                                       .arg(QDir::toNativeSeparators(backup)));
+            return Status::failure(backup.error());
         }
     }
     for (const Step& step : steps) {

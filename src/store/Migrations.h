@@ -42,6 +42,11 @@ QStringList statementsOf(const Step& step, const DbSession& session);
 // "<file>.v<version>.bak" beside itself (unless copy is false: a file just made). On failure
 // nothing of the file changes and the reason names the step. A file newer than the last step
 // is refused.
-Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool copy);
+//
+// A step that was cut off leaves its copy behind, while the engine rolls the file back to the
+// very bytes copied: such a copy is taken again rather than a new one made, and further copies
+// of the same bytes are removed (named in removedCopies). Copies of other bytes always stay.
+Status bringUpToDate(DbSession& session, const std::vector<Step>& steps, bool copy,
+                     QStringList* removedCopies = nullptr);
 
 } // namespace Migrations

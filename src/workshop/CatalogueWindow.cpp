@@ -6,6 +6,7 @@
 #include "core/JobFacts.h"
 #include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
+#include "core/WholeFile.h"
 #include "platform/BackgroundTask.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
 #include <algorithm>
@@ -637,14 +637,14 @@ void CatalogueWindow::exportCatalogue()
         QStringLiteral("CSV files (*.csv)"), this);
     if (!path)
         return;
-    // Written under a name of its own and put in place when complete.
-    QSaveFile file(*path);
+    // Written under a name of its own and put in place when every byte is on the disk.
+    WholeFile file(*path);
     Status written = file.open(QIODevice::WriteOnly) ? m_catalogue.exportItems(m_table, file)
                                                      : Status::failure(file.errorString());
     if (written && !file.commit())
         written = Status::failure(file.errorString());
     if (!written) {
-        file.cancelWriting();
+        file.cancel();
         m_services.messages.inform(QStringLiteral("The catalogue was NOT exported to \"%1\": %2.")
                                        .arg(QDir::toNativeSeparators(*path), written.error()),
                                    this);

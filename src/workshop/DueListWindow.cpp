@@ -6,6 +6,7 @@
 #include "core/Counted.h"
 #include "core/Csv.h"
 #include "core/JobFacts.h"
+#include "core/WholeFile.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
 #include "store/ReminderStore.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
@@ -296,8 +296,8 @@ bool DueListWindow::exportCsv()
             fields << m_model->text(row, column);
         rows.push_back(fields);
     }
-    // Written under a name of its own and put in place when complete.
-    QSaveFile file(*path);
+    // Written under a name of its own and put in place when every byte is on the disk.
+    WholeFile file(*path);
     QString failure;
     if (!file.open(QIODevice::WriteOnly))
         failure = file.errorString();
@@ -307,7 +307,7 @@ bool DueListWindow::exportCsv()
     else if (!file.commit())
         failure = file.errorString();
     if (!failure.isEmpty()) {
-        file.cancelWriting();
+        file.cancel();
         m_services.messages.inform(QStringLiteral("The due list was NOT exported to \"%1\": %2.")
                                        .arg(QDir::toNativeSeparators(*path), failure),
                                    this);

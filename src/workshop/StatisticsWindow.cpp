@@ -4,6 +4,7 @@
 #include "StatisticsTableModel.h"
 #include "core/Counted.h"
 #include "core/Csv.h"
+#include "core/WholeFile.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
 #include "store/WorkshopStores.h"
@@ -25,7 +26,6 @@
 #include <QPieSeries>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -380,8 +380,8 @@ QString StatisticsWindow::suggestedName(const QString& extension) const
 bool StatisticsWindow::saveFile(const QString& path, const QString& what,
                                 const std::function<bool(QIODevice&)>& write)
 {
-    // Written under a name of its own and put in place when complete.
-    QSaveFile file(path);
+    // Written under a name of its own and put in place when every byte is on the disk.
+    WholeFile file(path);
     QString failure;
     if (!file.open(QIODevice::WriteOnly))
         failure = file.errorString();
@@ -391,7 +391,7 @@ bool StatisticsWindow::saveFile(const QString& path, const QString& what,
     else if (!file.commit())
         failure = file.errorString();
     if (!failure.isEmpty()) {
-        file.cancelWriting();
+        file.cancel();
         m_services.messages.inform(QStringLiteral("The %1 was NOT exported to \"%2\": %3.")
                                        .arg(what, QDir::toNativeSeparators(path), failure),
                                    this);

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "SmallCatalogue.h"
 #include "platform/ControlEvents.h"
 #include "workshop/CatalogueItemModel.h"
@@ -6,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@ class tst_CatalogueWindow : public QObject {
 private Q_SLOTS:
     void init();
     void workshopMenuFollowsFunction();
+    void exportOnAFullDiskKeepsTheEarlierFile();
     void savedPriceIsWhatTheMainWindowCosts();
     void refusedValuesAreNamedAndNothingIsSaved();
     void changeByAnotherSeatIsAConflict();
@@ -73,6 +76,28 @@ void tst_CatalogueWindow::workshopMenuFollowsFunction()
     QVERIFY(window && window->isVisible());
     QCOMPARE(m_shop->window->openCatalogue().table()->model()->columnCount(),
              int(CatalogueItemModel::ColumnCount));
+}
+
+void tst_CatalogueWindow::exportOnAFullDiskKeepsTheEarlierFile()
+{
+    CatalogueWindow& window = m_shop->window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    const QString path = m_shop->dir.filePath(QStringLiteral("export.csv"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+    {
+        const FileSizeLimit full{16};
+        m_shop->services.dialogs.setNextFileToSave(path);
+        window.exportCatalogue();
+    }
+    QVERIFY(!m_shop->services.messages.notices().isEmpty());
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("The catalogue was NOT exported"), qPrintable(notice));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(m_shop->dir.path()).entryList({"export.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList{"export.csv"});
 }
 
 void tst_CatalogueWindow::savedPriceIsWhatTheMainWindowCosts()
