@@ -55,6 +55,12 @@ void type(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
+// The last question asked; empty when none was.
+QString lastQuestion(const TestWorkshop& shop)
+{
+    return shop.services.messages.questions().value(shop.services.messages.questions().size() - 1);
+}
+
 // The default locale for one test, put back however the test ends.
 struct LocaleForTest {
     explicit LocaleForTest(const QLocale& locale) { QLocale::setDefault(locale); }
@@ -555,13 +561,13 @@ void tst_CatalogueWindow::intervalsAreReadAsTheySay()
     QLineEdit* field = window.intervalField(1, months);
     type(field, typed);
     const QByteArray before = fingerprint(shop.databasePath());
-    const int notices = int(shop.services.messages.notices().size());
+    const qsizetype notices = shop.services.messages.notices().size();
     QVERIFY(click(window, QStringLiteral("&Save")));
     const ServiceDue::Interval oil =
         shop.stores->catalogue().serviceIntervals().value().of(2, 1, 1);
     if (stored == 0) {
         QCOMPARE(shop.services.messages.notices().size(), notices + 1);
-        const QString notice = shop.services.messages.notices().last();
+        const QString notice = shop.services.messages.notices().value(notices);
         QVERIFY2(
             notice.contains(QStringLiteral("Oil service %1: \"%2\" is not a whole number of %1")
                                 .arg(months ? "months" : "kilometres", typed)),
@@ -588,7 +594,7 @@ void tst_CatalogueWindow::intervalEditsAreSavedOrAskedFor()
     QComboBox* chooser = modelChooser(window);
     shop.services.messages.setNextAnswer(false);
     chooser->setCurrentIndex(0);
-    QCOMPARE(shop.services.messages.questions().last(),
+    QCOMPARE(lastQuestion(shop),
              QStringLiteral("The service intervals of E32M60_1_ENG were changed and not saved. "
                             "Drop the changes?"));
     QCOMPARE(window.shownTable(), QStringLiteral("E32M60_1_ENG"));
@@ -600,14 +606,15 @@ void tst_CatalogueWindow::intervalEditsAreSavedOrAskedFor()
     shop.services.messages.setNextAnswer(false);
     QVERIFY(click(window, QStringLiteral("Close")));
     QVERIFY(window.isVisible());
-    QVERIFY(shop.services.messages.questions().last().startsWith(
+    QVERIFY(lastQuestion(shop).startsWith(
         QLatin1String("The items and service intervals of E32M60_1_ENG were changed")));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 
     // A refused interval keeps the items from being saved too.
     type(window.intervalField(2, true), QStringLiteral("1.5"));
+    const qsizetype notices = shop.services.messages.notices().size();
     QVERIFY(click(window, QStringLiteral("&Save")));
-    QVERIFY(shop.services.messages.notices().last().contains(
+    QVERIFY(shop.services.messages.notices().value(notices).contains(
         QLatin1String("Inspection 1 months: \"1.5\" is not a whole number of months")));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 
@@ -720,10 +727,10 @@ void tst_CatalogueWindow::ownExportReadBackChangesNothing()
     shop.services.dialogs.setNextReview(true);
     shop.services.dialogs.setNextFileToOpen(exported);
     QVERIFY(click(window, QStringLiteral("Import price list…")));
-    QVERIFY2(shop.services.messages.questions().last().contains(
+    QVERIFY2(lastQuestion(shop).contains(
                  QLatin1String("was exported from E32 M60_1. Apply its prices to E32 M60_1 "
                                "only? (No applies them to every model")),
-             qPrintable(shop.services.messages.questions().last()));
+             qPrintable(lastQuestion(shop)));
     QVERIFY(shop.services.dialogs.lastReviewText().startsWith(
         QLatin1String("The supplier price list changes no price.")));
     QCOMPARE(fingerprint(shop.databasePath()), before);
