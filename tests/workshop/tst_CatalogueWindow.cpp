@@ -260,6 +260,8 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
 
 void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
 {
+    // Intervals are written and read by the locale's rules; these are of one locale.
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
     TestWorkshop& shop = *m_shop;
     CatalogueWindow& window = shop.window->openCatalogue();
     QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
@@ -584,6 +586,7 @@ void tst_CatalogueWindow::intervalsAreReadAsTheySay()
 
 void tst_CatalogueWindow::intervalEditsAreSavedOrAskedFor()
 {
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
     TestWorkshop& shop = *m_shop;
     CatalogueWindow& window = shop.window->openCatalogue();
     QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
@@ -666,6 +669,7 @@ void tst_CatalogueWindow::renameStaysOnTheRenamedModel()
 
 void tst_CatalogueWindow::newModelsGetServiceIntervals()
 {
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
     TestWorkshop& shop = *m_shop;
     CatalogueWindow& window = shop.window->openCatalogue();
     QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
