@@ -87,8 +87,14 @@ Parsed parse(const QByteArray& bytes, const Options& options, std::atomic<int>* 
             if (!field.trimmed().isEmpty())
                 parsed.header.append(shown(field));
         }
-        rows.erase(rows.begin());
     }
+    // An exported catalogue names its model in a fourth column.
+    const bool modelColumn =
+        parsed.hasHeader && rows.front().fields.size() > 3 &&
+        rows.front().fields[3].trimmed().compare(ModelColumn, Qt::CaseInsensitive) == 0;
+    const qsizetype columns = modelColumn ? 4 : 3;
+    if (parsed.hasHeader)
+        rows.erase(rows.begin());
     if (rows.empty() && parsed.errors.empty()) {
         parsed.fileError = QStringLiteral("The file holds no price lines.");
         return parsed;
@@ -113,7 +119,7 @@ Parsed parse(const QByteArray& bytes, const Options& options, std::atomic<int>* 
             parsed.errors.push_back({row.line, message});
         };
         qsizetype used = row.fields.size();
-        while (used > 3 && row.fields[used - 1].trimmed().isEmpty())
+        while (used > columns && row.fields[used - 1].trimmed().isEmpty())
             --used;
         if (used < 2) {
             refuse(QStringLiteral("a part number and a unit price are needed; the line has one "
@@ -138,10 +144,12 @@ Parsed parse(const QByteArray& bytes, const Options& options, std::atomic<int>* 
                        .arg(part, shown(price), cents));
             continue;
         }
-        if (used > 3) {
-            refuse(QStringLiteral("the line has %1 fields; only part number, unit price and name "
-                                  "are read")
-                       .arg(used));
+        if (used > columns) {
+            refuse(QStringLiteral("the line has %1 fields; only part number, unit price%2 are "
+                                  "read")
+                       .arg(used)
+                       .arg(modelColumn ? QStringLiteral(", name and model table")
+                                        : QStringLiteral(" and name")));
             continue;
         }
         const QString written = shown(price);
@@ -179,6 +187,11 @@ Parsed parse(const QByteArray& bytes, const Options& options, std::atomic<int>* 
             continue;
         }
         seen.insert(partNumber, row.line);
+        if (modelColumn && used > 3) {
+            const QString model = row.fields[3].trimmed();
+            if (!model.isEmpty() && !parsed.models.contains(model))
+                parsed.models.append(model);
+        }
         parsed.lines.push_back({row.line, partNumber, price,
                                 row.fields.size() > 2 ? row.fields[2].trimmed() : QString()});
     }
@@ -219,15 +232,19 @@ PriceChanges preview(const std::map<QString, std::vector<CatalogueItem>>& catalo
     return result;
 }
 
-QStringList header()
+QStringList header(bool withModel)
 {
-    return {QStringLiteral("Part number"), QStringLiteral("Unit price"), QStringLiteral("Name")};
+    QStringList names{QStringLiteral("Part number"), QStringLiteral("Unit price"),
+                      QStringLiteral("Name")};
+    if (withModel)
+        names.append(ModelColumn);
+    return names;
 }
 
 bool write(QIODevice& device, const std::vector<CatalogueItem>& items, QChar separator,
-           QChar decimalMark)
+           QChar decimalMark, const QString& modelTable)
 {
-    std::vector<QStringList> rows{header()};
+    std::vector<QStringList> rows{header(!modelTable.isEmpty())};
     for (const CatalogueItem& item : items) {
         if (item.partNumber.trimmed().isEmpty())
             continue;
@@ -235,6 +252,8 @@ bool write(QIODevice& device, const std::vector<CatalogueItem>& items, QChar sep
         if (decimalMark != QLatin1Char('.'))
             price.replace(QLatin1Char('.'), decimalMark);
         rows.push_back({item.partNumber.trimmed(), price, item.name});
+        if (!modelTable.isEmpty())
+            rows.back().append(modelTable);
     }
     return Csv::write(device, rows, separator);
 }

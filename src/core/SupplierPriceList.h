@@ -45,8 +45,9 @@ struct PriceChanges {
 };
 
 // Supplier price lists as CSV files: part number, unit price and optionally a name, with or
-// without a header row. The same columns are written when a model's catalogue is exported, so an
-// exported file read back changes nothing.
+// without a header row. The same columns are written when a model's catalogue is exported, with a
+// fourth naming the model's item table, so that an exported file read back into the model it
+// came from changes nothing.
 namespace SupplierPriceList {
 
 struct Options {
@@ -66,6 +67,9 @@ struct Parsed {
     // a digit; a row that looks like data is read (and refused when it cannot be).
     bool hasHeader = false;
     QStringList header;
+    // The item tables a model column (the fourth, under the header ModelColumn) names, in the
+    // order they first come; empty for a list without one.
+    QStringList models;
 
     bool ok() const { return fileError.isEmpty() && errors.empty(); }
 };
@@ -84,11 +88,14 @@ Parsed parse(const QByteArray& bytes, const Options& options = {},
 PriceChanges preview(const std::map<QString, std::vector<CatalogueItem>>& catalogues,
                      const std::vector<SupplierLine>& lines);
 
-// The header row written by write().
-QStringList header();
+// The header of the column naming the model a list was exported from.
+inline const QString ModelColumn = QStringLiteral("Model table");
+// The header row written by write(), with or without the model column.
+QStringList header(bool withModel = false);
 // Writes the items that have a part number: a header row, then part number, unit price and
-// name of each. With a decimal comma the prices are written with "," instead of ".".
+// name of each, and the model's item table when one is given. With a decimal comma the prices
+// are written with "," instead of ".".
 bool write(QIODevice& device, const std::vector<CatalogueItem>& items, QChar separator = Csv::Comma,
-           QChar decimalMark = QLatin1Char('.'));
+           QChar decimalMark = QLatin1Char('.'), const QString& modelTable = QString());
 
 } // namespace SupplierPriceList

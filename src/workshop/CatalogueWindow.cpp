@@ -110,7 +110,7 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
             [this] { exportCatalogue(); });
     layout->addLayout(itemRow);
 
-    // The model's service intervals, saved on their own.
+    // The model's service intervals, saved with the items.
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(new QLabel(QStringLiteral("Service every:"), this));
     for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
@@ -127,8 +127,6 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
         }
     }
     intervalRow->addStretch();
-    connect(button(QStringLiteral("Save intervals"), this, intervalRow), &QPushButton::clicked,
-            this, [this] { saveIntervals(); });
     layout->addLayout(intervalRow);
 
     auto* bottom = new QHBoxLayout;
@@ -167,18 +165,24 @@ void CatalogueWindow::fillModels(const QString& select)
             chosen = m_model->count();
         m_model->addItem(caption, model.itemTable);
     }
-    m_filling = false;
-    m_model->setCurrentIndex(-1);
     m_model->setCurrentIndex(m_model->count() > 0 ? chosen : -1);
+    m_filling = false;
+    // The chosen model is read unless it is the one shown already (renamed, retired or
+    // restored), whose edits stay.
+    modelChosen();
 }
 
 bool CatalogueWindow::leaveEdits()
 {
-    if (!m_items->isModified())
+    const bool items = m_items->isModified();
+    const bool intervals = intervalsModified();
+    if (!items && !intervals)
         return true;
+    const QString what = !intervals ? QStringLiteral("The items")
+                         : items    ? QStringLiteral("The items and service intervals")
+                                    : QStringLiteral("The service intervals");
     return m_services.messages.askYesNo(
-        QStringLiteral("The items of %1 were changed and not saved. Drop the changes?")
-            .arg(m_table),
+        QStringLiteral("%1 of %2 were changed and not saved. Drop the changes?").arg(what, m_table),
         this);
 }
 
@@ -205,36 +209,55 @@ void CatalogueWindow::showIntervals()
     for (QLineEdit* edit : m_intervals)
         edit->clear();
     const std::optional<CatalogueStore::Model> model = shownModel();
-    if (!model)
-        return;
-    const auto read = m_catalogue.intervalsOf(model->id);
-    if (!read) {
-        m_status->setText(QStringLiteral("The service intervals of %1 cannot be read: %2.")
-                              .arg(m_table, read.error()));
-        return;
+    // A file without a model table keeps no intervals.
+    for (QLineEdit* edit : m_intervals)
+        edit->setEnabled(model.has_value());
+    if (model) {
+        const auto read = m_catalogue.intervalsOf(model->id);
+        if (!read) {
+            m_status->setText(QStringLiteral("The service intervals of %1 cannot be read: %2.")
+                                  .arg(m_table, read.error()));
+            for (QLineEdit* edit : m_intervals)
+                edit->setEnabled(false);
+        } else {
+            // Written as they are read: by the rules of the locale.
+            const QLocale locale;
+            for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
+                const ServiceDue::Interval& interval = read.value()[std::size_t(service - 1)];
+                if (interval.km)
+                    intervalField(service, false)->setText(locale.toString(*interval.km));
+                if (interval.months)
+                    intervalField(service, true)->setText(locale.toString(*interval.months));
+            }
+        }
     }
-    for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
-        const ServiceDue::Interval& interval = read.value()[std::size_t(service - 1)];
-        if (interval.km)
-            intervalField(service, false)->setText(ServiceDue::kmText(*interval.km));
-        if (interval.months)
-            intervalField(service, true)->setText(QString::number(*interval.months));
-    }
+    for (std::size_t i = 0; i < m_intervals.size(); ++i)
+        m_shownIntervals[i] = m_intervals[i]->text();
 }
 
-bool CatalogueWindow::saveIntervals()
+bool CatalogueWindow::intervalsModified() const
 {
-    const std::optional<CatalogueStore::Model> model = shownModel();
-    if (!model)
-        return false;
+    for (std::size_t i = 0; i < m_intervals.size(); ++i)
+        if (m_intervals[i]->text() != m_shownIntervals[i])
+            return true;
+    return false;
+}
+
+std::array<ServiceDue::Interval, ServiceDue::ServiceCount>
+CatalogueWindow::typedIntervals(QStringList& refused) const
+{
     std::array<ServiceDue::Interval, ServiceDue::ServiceCount> services;
-    QStringList refused;
     for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
         for (const bool months : {false, true}) {
             QLineEdit* edit = intervalField(service, months);
-            const auto read = ServiceDue::readInterval(edit->text());
+            const auto read = ServiceDue::readInterval(
+                edit->text(),
+                months ? ServiceDue::IntervalUnit::Months : ServiceDue::IntervalUnit::Kilometres);
             if (!read) {
-                refused << QStringLiteral("%1: \"%2\"").arg(edit->accessibleName(), edit->text());
+                refused << QStringLiteral("%1: \"%2\" is not a whole number of %3 above 0.")
+                               .arg(edit->accessibleName(), edit->text(),
+                                    months ? QStringLiteral("months")
+                                           : QStringLiteral("kilometres"));
                 continue;
             }
             ServiceDue::Interval& interval = services[std::size_t(service - 1)];
@@ -244,23 +267,7 @@ bool CatalogueWindow::saveIntervals()
                 interval.km = *read;
         }
     }
-    if (!refused.isEmpty()) {
-        m_services.messages.inform(
-            QStringLiteral("The service intervals were NOT saved. These are no whole numbers "
-                           "above 0:\n%1")
-                .arg(refused.join(QLatin1Char('\n'))),
-            this);
-        return false;
-    }
-    const Status written = m_catalogue.writeIntervals(model->id, services);
-    if (!written) {
-        m_services.messages.inform(
-            QStringLiteral("The service intervals were NOT saved: %1").arg(written.error()), this);
-        return false;
-    }
-    m_status->setText(QStringLiteral("The service intervals of %1 %2 were saved.")
-                          .arg(model->carType, model->engine));
-    return true;
+    return services;
 }
 
 std::optional<CatalogueStore::Model> CatalogueWindow::shownModel() const
@@ -316,14 +323,17 @@ bool CatalogueWindow::save()
     if (m_table.isEmpty())
         return false;
     const std::vector<CatalogueItem> items = m_items->items();
-    const QStringList refused = ItemRules::check(items);
+    QStringList refused = ItemRules::check(items);
+    std::optional<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>> intervals;
+    if (intervalsModified())
+        intervals = typedIntervals(refused);
     if (!refused.isEmpty()) {
         m_services.messages.inform(QStringLiteral("The catalogue was NOT saved:\r\n") +
                                        refused.join(QStringLiteral("\r\n")),
                                    this);
         return false;
     }
-    const Status saved = m_catalogue.writeItems(m_table, items, m_version);
+    const Status saved = m_catalogue.writeItems(m_table, items, m_version, intervals);
     if (!saved) {
         if (CatalogueStore::isConflict(saved)) {
             if (m_services.messages.askYesNo(
@@ -418,6 +428,13 @@ void CatalogueWindow::renameModel()
         if (!renamed)
             m_services.messages.inform(
                 QStringLiteral("The model was NOT renamed: %1.").arg(renamed.error()), this);
+        // The window stays on the renamed model, under its new item table; its edits stay too
+        // (they are of the same rows).
+        if (const Result<std::vector<CatalogueStore::Model>> now = m_catalogue.models(true)) {
+            for (const CatalogueStore::Model& renamedModel : now.value())
+                if (renamedModel.id == model.id)
+                    m_table = renamedModel.itemTable;
+        }
         fillModels(m_table);
         if (m_modelsChanged)
             m_modelsChanged();
@@ -622,7 +639,39 @@ void CatalogueWindow::importPriceList()
         format += QStringLiteral(" The first line was taken for column names: %1.")
                       .arg(names.join(QStringLiteral(", ")));
     }
-    previewAndApply(m_catalogue.previewPriceList(list.lines),
+    // The prices apply to the model the list came from or to every model that has its part
+    // numbers, as the operator says: read back into its model, a model's export changes nothing,
+    // however many other models share its parts at other prices.
+    const QString file = QDir::toNativeSeparators(*path);
+    if (list.models.size() > 1) {
+        m_services.messages.inform(
+            QStringLiteral("\"%1\" names %2 model tables (%3); a list read back must be of one "
+                           "model. Nothing was changed.")
+                .arg(file, QString::number(list.models.size()),
+                     list.models.mid(0, 3).join(QStringLiteral(", ")) +
+                         (list.models.size() > 3 ? QStringLiteral(", …") : QString())),
+            this);
+        return;
+    }
+    const bool named = !list.models.isEmpty() && m_model->findData(list.models.first()) >= 0;
+    const QString origin = named ? list.models.first() : m_table;
+    std::optional<QString> scope;
+    if (!origin.isEmpty()) {
+        const QString model = m_model->itemText(m_model->findData(origin));
+        QString question =
+            named ? QStringLiteral("\"%1\" was exported from %2. Apply its prices to %2 only?")
+                        .arg(file, model)
+            : list.models.isEmpty()
+                ? QStringLiteral("Apply the prices of \"%1\" to %2 only?").arg(file, model)
+                : QStringLiteral("\"%1\" names the model table \"%3\", which the catalogue does "
+                                 "not have. Apply its prices to %2 only?")
+                      .arg(file, model, list.models.first().left(64));
+        question += QStringLiteral(" (No applies them to every model that has their part "
+                                   "numbers.)");
+        if (m_services.messages.askYesNo(question, this))
+            scope = origin;
+    }
+    previewAndApply(m_catalogue.previewPriceList(list.lines, scope),
                     QStringLiteral("The supplier price list"), format);
 }
 

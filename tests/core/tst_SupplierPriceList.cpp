@@ -11,6 +11,7 @@ private Q_SLOTS:
     void readsLines_data();
     void readsLines();
     void refusedLinesByNumber();
+    void modelColumnOfAnExport();
     void pricesAreNeverMisread_data();
     void pricesAreNeverMisread();
     void unusableFiles_data();
@@ -121,6 +122,29 @@ void tst_SupplierPriceList::refusedLinesByNumber()
     const SupplierPriceList::Parsed withPoint = SupplierPriceList::parse(bytes, chosen);
     QCOMPARE(withPoint.lines,
              (std::vector<SupplierLine>{{7, "GX-1", "13", ""}, {9, "GX-6", "1.5", ""}}));
+}
+
+void tst_SupplierPriceList::modelColumnOfAnExport()
+{
+    const SupplierPriceList::Parsed parsed =
+        SupplierPriceList::parse("Part number,Unit price,Name,Model table\n"
+                                 "GX-1,12.5,Oil,E28M20_ENG\n"
+                                 "GX-2,3,Seal, E30M40_ENG \n"
+                                 "GX-3,4,Belt,E28M20_ENG,x\n"
+                                 "GX-4,5,Plug\n");
+    QCOMPARE(parsed.lines.size(), size_t(3));
+    QCOMPARE(parsed.models, (QStringList{"E28M20_ENG", "E30M40_ENG"}));
+    QCOMPARE(parsed.errors.size(), size_t(1));
+    QCOMPARE(parsed.errors[0].line, 4);
+    QCOMPARE(parsed.errors[0].message,
+             QStringLiteral("the line has 5 fields; only part number, unit price, name and model "
+                            "table are read"));
+    // Under any other header a fourth column is not read.
+    const SupplierPriceList::Parsed other =
+        SupplierPriceList::parse("Part,Price,Name,Shop\nGX-1,12.5,Oil,E28M20_ENG\n");
+    QVERIFY(other.lines.empty());
+    QVERIFY(other.models.isEmpty());
+    QCOMPARE(other.errors.size(), size_t(1));
 }
 
 void tst_SupplierPriceList::pricesAreNeverMisread_data()
@@ -269,29 +293,38 @@ void tst_SupplierPriceList::exportedCatalogueReadsBackUnchanged_data()
 {
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("decimalMark");
+    QTest::addColumn<QString>("model");
     QTest::newRow("comma and point") << ","
-                                     << ".";
+                                     << "."
+                                     << "E28M20_ENG";
     QTest::newRow("semicolon and comma") << ";"
-                                         << ",";
+                                         << ","
+                                         << "E28M20_ENG";
     QTest::newRow("tab and point") << "\t"
-                                   << ".";
+                                   << "."
+                                   << "E28M20_ENG";
+    QTest::newRow("without the model") << ","
+                                       << "."
+                                       << "";
 }
 
 void tst_SupplierPriceList::exportedCatalogueReadsBackUnchanged()
 {
     QFETCH(QString, separator);
     QFETCH(QString, decimalMark);
+    QFETCH(QString, model);
     const std::vector<CatalogueItem> items{item(1, "Engine oil 5W-40, synthetic", "GX-10", "30.25"),
                                            item(2, "Seal \"small\"", "GX-11", "5"),
                                            item(3, "Без номера", "", "7"),
                                            item(4, "Ölfilter", "ÖL-13", "0.5")};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(SupplierPriceList::write(buffer, items, separator[0], decimalMark[0]));
+    QVERIFY(SupplierPriceList::write(buffer, items, separator[0], decimalMark[0], model));
     const SupplierPriceList::Parsed parsed = SupplierPriceList::parse(buffer.data());
     QVERIFY(parsed.ok());
     QVERIFY(parsed.hasHeader);
-    QCOMPARE(parsed.header, SupplierPriceList::header());
+    QCOMPARE(parsed.header, SupplierPriceList::header(!model.isEmpty()));
+    QCOMPARE(parsed.models, model.isEmpty() ? QStringList() : QStringList{model});
     QCOMPARE(parsed.separator, separator[0]);
     QCOMPARE(parsed.decimalMark, decimalMark[0]);
     QCOMPARE(parsed.lines.size(), size_t(3)); // the item without part number is not written

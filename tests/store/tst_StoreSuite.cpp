@@ -14,6 +14,17 @@
 // once on a PostgreSQL server database (GARVEX_STORE, see StoreTarget): both stores must
 // behave alike.
 
+namespace {
+qint64 modelIdOf(const CatalogueStore& catalogue, const QString& table)
+{
+    const Result<std::vector<CatalogueStore::Model>> models = catalogue.models(true);
+    for (const CatalogueStore::Model& model : models.value())
+        if (model.itemTable == table)
+            return model.id;
+    return 0;
+}
+} // namespace
+
 class tst_StoreSuite : public QObject {
     Q_OBJECT
 
@@ -343,6 +354,27 @@ void tst_StoreSuite::catalogueItemsAndTheVersionConflict()
     QVERIFY(m_catalogue->readItemTable(table, grid).ok());
     QCOMPARE(grid.cell(0, 8), QStringLiteral("33"));
     QCOMPARE(grid.cell(1, 8), QStringLiteral("22"));
+
+    // The model's intervals go with its items in one transaction: intervals the database refuses
+    // (no interval is 0) leave the items as they were.
+    const qint64 id = modelIdOf(*m_catalogue, table);
+    const Result<CatalogueContents> saved = m_catalogue->readItems(table);
+    std::vector<CatalogueItem> withIntervals = saved->items;
+    withIntervals[1].unitPrice = QStringLiteral("23");
+    const QByteArray beforeIntervals = contentsOf(m_target->address());
+    QVERIFY(!m_catalogue
+                 ->writeItems(table, withIntervals, saved->version,
+                              {{ServiceDue::Interval{0, 12}, ServiceDue::Interval{},
+                                ServiceDue::Interval{}}})
+                 .ok());
+    QCOMPARE(contentsOf(m_target->address()), beforeIntervals);
+    QCOMPARE(m_catalogue->intervalsOf(id).value(), ServiceDue::defaultIntervals());
+    const std::array<ServiceDue::Interval, ServiceDue::ServiceCount> own{
+        ServiceDue::Interval{15000, 12}, ServiceDue::Interval{},
+        ServiceDue::Interval{std::nullopt, 36}};
+    QVERIFY(m_catalogue->writeItems(table, withIntervals, saved->version, own).ok());
+    QCOMPARE(m_catalogue->intervalsOf(id).value(), own);
+    QCOMPARE(m_catalogue->readItems(table)->items[1].unitPrice, QStringLiteral("23"));
 }
 
 void tst_StoreSuite::modelsAddedRenamedRetired()
@@ -353,6 +385,19 @@ void tst_StoreSuite::modelsAddedRenamedRetired()
              m_catalogue->readItems("E32M70_ENG")->items);
     QVERIFY(m_catalogue->addModel("Z1", "M20").ok());
     QVERIFY(m_catalogue->readItems("Z1M20_ENG")->items.empty());
+    // The copy has the intervals of the model it copies, the new model the defaults.
+    const auto intervalsOf = [this](const QString& table) {
+        return m_catalogue->intervalsOf(modelIdOf(*m_catalogue, table)).value();
+    };
+    QVERIFY(m_catalogue
+                ->writeIntervals(modelIdOf(*m_catalogue, "E32M70_ENG"),
+                                 {ServiceDue::Interval{12000, std::nullopt}})
+                .ok());
+    QVERIFY(m_catalogue->addModel("E32", "S39", QStringLiteral("E32M70_ENG")).ok());
+    QCOMPARE(intervalsOf("E32S39_ENG"), intervalsOf("E32M70_ENG"));
+    QCOMPARE(intervalsOf("E32S39_ENG")[0], (ServiceDue::Interval{12000, std::nullopt}));
+    QCOMPARE(intervalsOf("E32S38_ENG"), ServiceDue::defaultIntervals());
+    QCOMPARE(intervalsOf("Z1M20_ENG"), ServiceDue::defaultIntervals());
     QVERIFY(!m_catalogue->addModel("z1", "m20").ok());
 
     const std::vector<CatalogueStore::Model> models = m_catalogue->models(false).value();

@@ -31,6 +31,44 @@ QModelIndex cell(CatalogueWindow& window, int row, int column)
 {
     return window.items().index(row, column);
 }
+
+// Clicks the window's button with that caption, as the operator does.
+bool click(CatalogueWindow& window, const QString& caption)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->text() == caption) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QComboBox* modelChooser(CatalogueWindow& window)
+{
+    return window.findChild<QComboBox*>();
+}
+
+// Types into a field as the operator does: what it held is replaced.
+void type(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// The last question asked; empty when none was.
+QString lastQuestion(const TestWorkshop& shop)
+{
+    return shop.services.messages.questions().value(shop.services.messages.questions().size() - 1);
+}
+
+// The default locale for one test, put back however the test ends.
+struct LocaleForTest {
+    explicit LocaleForTest(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleForTest() { QLocale::setDefault(before); }
+    QLocale before;
+};
 } // namespace
 
 // The catalogue window as the operator uses it beside the main window.
@@ -52,6 +90,12 @@ private Q_SLOTS:
     void unreadablePriceListsChangeNothing();
     void manyBadLinesKeepTheWindowAnswering();
     void serviceIntervalsEditedAndRefused();
+    void intervalsAreReadAsTheySay_data();
+    void intervalsAreReadAsTheySay();
+    void intervalEditsAreSavedOrAskedFor();
+    void renameStaysOnTheRenamedModel();
+    void newModelsGetServiceIntervals();
+    void ownExportReadBackChangesNothing();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -241,6 +285,8 @@ void tst_CatalogueWindow::jobSavedBeforeAPriceChangeKeepsItsPrices()
 
 void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
 {
+    // Intervals are written and read by the locale's rules; these are of one locale.
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
     TestWorkshop& shop = *m_shop;
     CatalogueWindow& window = shop.window->openCatalogue();
     QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
@@ -250,7 +296,7 @@ void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
 
     window.intervalField(1, false)->setText(QStringLiteral("15000 KM"));
     window.intervalField(2, true)->clear(); // inspection 1 by distance alone
-    QVERIFY(window.saveIntervals());
+    QVERIFY(window.save());
     const auto table = shop.stores->catalogue().serviceIntervals();
     QVERIFY(table);
     QCOMPARE(table.value().of(2, 1, 1), (ServiceDue::Interval{15000, 12}));
@@ -262,7 +308,7 @@ void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
     window.intervalField(1, true)->setText(QStringLiteral("a year"));
     window.intervalField(3, false)->setText(QStringLiteral("0"));
     window.intervalField(1, false)->setText(QStringLiteral("5000"));
-    QVERIFY(!window.saveIntervals());
+    QVERIFY(!window.save());
     const QString notice = shop.services.messages.notices().last();
     QVERIFY2(notice.contains(QStringLiteral("Oil service months: \"a year\"")) &&
                  notice.contains(QStringLiteral("Inspection 2 kilometres: \"0\"")),
@@ -356,7 +402,8 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    QVERIFY(written.contains("GX-3,45,Oil filter"));
+    QVERIFY(written.contains("GX-3,45,Oil filter,E32M60_1_ENG"));
+    shop.services.messages.setNextAnswer(true); // to the model it came from
     shop.services.dialogs.setNextFileToOpen(exported);
     window.importPriceList();
     QVERIFY(shop.services.dialogs.lastReviewText().startsWith(
@@ -369,10 +416,13 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
                             "GX-4;abc;Spark plug\nZZ-9;12,00;Wiper\n"));
     const QByteArray before = fingerprint(shop.databasePath());
     shop.services.messages.setNextAnswer(true); // use the lines that can be read
+    shop.services.messages.setNextAnswer(true); // for the model shown
     shop.services.dialogs.setNextReview(false); // then cancel the preview
     shop.services.dialogs.setNextFileToOpen(list);
     window.importPriceList();
-    QVERIFY(shop.services.messages.questions().last().contains(QLatin1String("line 3")));
+    const QStringList questions = shop.services.messages.questions();
+    QVERIFY(questions.at(questions.size() - 2).contains(QLatin1String("line 3")));
+    QVERIFY(questions.last().contains(QLatin1String("supplier.csv\" to E32 M60_1 only?")));
     const QList<QStringList> rows = shop.services.dialogs.lastReviewRows();
     QVERIFY2(rows.contains(QStringList({"E32M60_1_ENG", "3", "Oil filter", "45", "47.50"})),
              qPrintable(rows.value(0).join("|")));
@@ -384,6 +434,7 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
                       "\"name\".")));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 
+    shop.services.messages.setNextAnswer(true);
     shop.services.messages.setNextAnswer(true);
     shop.services.dialogs.setNextReview(true);
     shop.services.dialogs.setNextFileToOpen(list);
@@ -412,6 +463,11 @@ void tst_CatalogueWindow::unreadablePriceListsChangeNothing_data()
     QTest::newRow("more digits than an amount holds")
         << QByteArray("GX-3;99999999999999999999\nGX-4;0,123456789012345678901\n")
         << "line 1: part GX-3: the unit price 99999999999999999999 is more than an amount holds";
+    QTest::newRow("several models")
+        << QByteArray("Part number,Unit price,Name,Model table\nGX-3,46,Oil filter,E32M60_1_ENG\n"
+                      "GX-4,16,Spark plug,E28M20_ENG\n")
+        << "names 2 model tables (E32M60_1_ENG, E28M20_ENG); a list read back must be of one "
+           "model. Nothing was changed.";
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFEG\0X\0-\0\x33\0;\0\x34\0\x35\0\n\0", 18)
                             << "is UTF-16 text. Save it as UTF-8";
 }
@@ -494,4 +550,227 @@ void tst_CatalogueWindow::manyBadLinesKeepTheWindowAnswering()
     QVERIFY(question.endsWith(QLatin1String("Use the 1 lines that can?")));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 #endif
+}
+
+void tst_CatalogueWindow::intervalsAreReadAsTheySay_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("months");
+    QTest::addColumn<qint64>("stored"); // 0: refused
+    QTest::addColumn<QString>("shown"); // after saving
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("months") << english << "12" << true << qint64(12) << "12";
+    QTest::newRow("grouped kilometres") << english << "1,000" << false << qint64(1000) << "1,000";
+    QTest::newRow("grouped by points") << german << "10.000" << false << qint64(10000) << "10.000";
+    // Were stored as 65 months and 15 km.
+    QTest::newRow("months with a decimal point") << english << "6.5" << true << qint64(0) << "";
+    QTest::newRow("kilometres with a decimal comma") << german << "1,5" << false << qint64(0) << "";
+    QTest::newRow("comma out of place") << english << "1,5" << false << qint64(0) << "";
+    QTest::newRow("point where it marks decimals")
+        << english << "10.000" << false << qint64(0) << "";
+    QTest::newRow("word") << english << "abc" << true << qint64(0) << "";
+}
+
+void tst_CatalogueWindow::intervalsAreReadAsTheySay()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, months);
+    QFETCH(qint64, stored);
+    QFETCH(QString, shown);
+    const LocaleForTest regional(locale);
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    QLineEdit* field = window.intervalField(1, months);
+    type(field, typed);
+    const QByteArray before = fingerprint(shop.databasePath());
+    const qsizetype notices = shop.services.messages.notices().size();
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    const ServiceDue::Interval oil =
+        shop.stores->catalogue().serviceIntervals().value().of(2, 1, 1);
+    if (stored == 0) {
+        QCOMPARE(shop.services.messages.notices().size(), notices + 1);
+        const QString notice = shop.services.messages.notices().value(notices);
+        QVERIFY2(
+            notice.contains(QStringLiteral("Oil service %1: \"%2\" is not a whole number of %1")
+                                .arg(months ? "months" : "kilometres", typed)),
+            qPrintable(notice));
+        QCOMPARE(fingerprint(shop.databasePath()), before);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(oil, (ServiceDue::Interval{10000, 12}));
+        return;
+    }
+    QCOMPARE(shop.services.messages.notices().size(), notices);
+    QCOMPARE(months ? std::optional<qint64>(oil.months) : oil.km, std::optional<qint64>(stored));
+    QCOMPARE(field->text(), shown);
+}
+
+void tst_CatalogueWindow::intervalEditsAreSavedOrAskedFor()
+{
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    type(window.intervalField(1, false), QStringLiteral("15,000"));
+    const QByteArray before = fingerprint(shop.databasePath());
+
+    // Another model chosen: the edit is not dropped unasked.
+    QComboBox* chooser = modelChooser(window);
+    shop.services.messages.setNextAnswer(false);
+    chooser->setCurrentIndex(0);
+    QCOMPARE(lastQuestion(shop),
+             QStringLiteral("The service intervals of E32M60_1_ENG were changed and not saved. "
+                            "Drop the changes?"));
+    QCOMPARE(window.shownTable(), QStringLiteral("E32M60_1_ENG"));
+    QCOMPARE(chooser->currentData().toString(), QStringLiteral("E32M60_1_ENG"));
+    QCOMPARE(window.intervalField(1, false)->text(), QStringLiteral("15,000"));
+
+    // Nor by "Close".
+    window.items().setData(cell(window, 2, CatalogueItemModel::UnitPrice), "52.5", Qt::EditRole);
+    shop.services.messages.setNextAnswer(false);
+    QVERIFY(click(window, QStringLiteral("Close")));
+    QVERIFY(window.isVisible());
+    QVERIFY(lastQuestion(shop).startsWith(
+        QLatin1String("The items and service intervals of E32M60_1_ENG were changed")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+
+    // A refused interval keeps the items from being saved too.
+    type(window.intervalField(2, true), QStringLiteral("1.5"));
+    const qsizetype notices = shop.services.messages.notices().size();
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    QVERIFY(shop.services.messages.notices().value(notices).contains(
+        QLatin1String("Inspection 1 months: \"1.5\" is not a whole number of months")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+
+    // "Save" keeps the items and the intervals together.
+    type(window.intervalField(2, true), QStringLiteral("18"));
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    QCOMPARE(unitPriceOf(shop, QStringLiteral("E32M60_1_ENG"), 2), QStringLiteral("52.5"));
+    const ServiceDue::IntervalTable table = shop.stores->catalogue().serviceIntervals().value();
+    QCOMPARE(table.of(2, 1, 1), (ServiceDue::Interval{15000, 12}));
+    QCOMPARE(table.of(2, 1, 2), (ServiceDue::Interval{20000, 18}));
+    // Nothing left to ask about.
+    const qsizetype questions = shop.services.messages.questions().size();
+    QVERIFY(click(window, QStringLiteral("Close")));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(shop.services.messages.questions().size(), questions);
+}
+
+void tst_CatalogueWindow::renameStaysOnTheRenamedModel()
+{
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    const std::vector<CatalogueStore::Model> before = shop.stores->catalogue().models(true).value();
+    // An edit not saved yet goes with the model.
+    window.items().setData(cell(window, 2, CatalogueItemModel::UnitPrice), "52.5", Qt::EditRole);
+    for (const char* engine : {"M60B", "M60C"}) {
+        shop.services.dialogs.setNextText(QStringLiteral("E32"));
+        shop.services.dialogs.setNextText(QString::fromLatin1(engine));
+        QVERIFY(click(window, QStringLiteral("Rename model…")));
+        const QString table = QStringLiteral("E32%1_ENG").arg(QLatin1String(engine));
+        QCOMPARE(window.shownTable(), table);
+        QCOMPARE(modelChooser(window)->currentText(),
+                 QStringLiteral("E32 %1").arg(QLatin1String(engine)));
+        QVERIFY(window.items().isModified());
+    }
+    // The second rename changed the same model again; no other model changed.
+    const std::vector<CatalogueStore::Model> after = shop.stores->catalogue().models(true).value();
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].itemTable == QLatin1String("E32M60_1_ENG"))
+            QCOMPARE(after[i].itemTable, QStringLiteral("E32M60C_ENG"));
+        else
+            QCOMPARE(after[i], before[i]);
+    }
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    QCOMPARE(shop.stores->catalogue().readItems("E32M60C_ENG").value().items[2].unitPrice,
+             QStringLiteral("52.5"));
+}
+
+void tst_CatalogueWindow::newModelsGetServiceIntervals()
+{
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    type(window.intervalField(1, false), QStringLiteral("15,000"));
+    window.intervalField(3, true)->clear();
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    const auto shownIntervals = [&window] {
+        QStringList texts;
+        for (int service = 1; service <= ServiceDue::ServiceCount; ++service)
+            texts << window.intervalField(service, false)->text()
+                  << window.intervalField(service, true)->text();
+        return texts;
+    };
+    const QStringList copied = shownIntervals();
+
+    // A copy follows the services of the model it copies.
+    shop.services.dialogs.setNextText(QStringLiteral("E36"));
+    shop.services.dialogs.setNextText(QStringLiteral("M50"));
+    shop.services.messages.setNextAnswer(true);
+    QVERIFY(click(window, QStringLiteral("Add model…")));
+    QCOMPARE(window.shownTable(), QStringLiteral("E36M50_ENG"));
+    QCOMPARE(shownIntervals(), copied);
+    // An empty model those of the defaults.
+    shop.services.dialogs.setNextText(QStringLiteral("E36"));
+    shop.services.dialogs.setNextText(QStringLiteral("M52"));
+    shop.services.messages.setNextAnswer(false);
+    QVERIFY(click(window, QStringLiteral("Add model…")));
+    QCOMPARE(window.shownTable(), QStringLiteral("E36M52_ENG"));
+    QCOMPARE(shownIntervals(), (QStringList{"10,000", "12", "20,000", "24", "40,000", "48"}));
+    QCOMPARE(window.items().rowCount(), 0);
+
+    // The due list and the main window count with them: by the new car type's list positions.
+    const ServiceDue::IntervalTable table = shop.stores->catalogue().serviceIntervals().value();
+    const int e36 = int(shop.stores->catalogue().carTypes().indexOf("E36"));
+    QCOMPARE(table.of(e36, 0, 1), (ServiceDue::Interval{15000, 12}));
+    QCOMPARE(table.of(e36, 0, 3), (ServiceDue::Interval{40000, std::nullopt}));
+    QCOMPARE(table.of(e36, 1, 1), (ServiceDue::Interval{10000, 12}));
+}
+
+void tst_CatalogueWindow::ownExportReadBackChangesNothing()
+{
+    TestWorkshop& shop = *m_shop;
+    // Another model has the oil filter's part number at another price.
+    QVERIFY(shop.sql("UPDATE E28M20_ENG SET part_number = 'GX-3' WHERE item_no = 1"));
+    const QString otherPrice = unitPriceOf(shop, QStringLiteral("E28M20_ENG"), 0);
+    const QString otherName =
+        shop.stores->catalogue().readItems("E28M20_ENG").value().items[0].name;
+    QVERIFY(otherPrice != QLatin1String("45"));
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    const QString exported = shop.dir.filePath(QStringLiteral("export.csv"));
+    shop.services.dialogs.setNextFileToSave(exported);
+    window.exportCatalogue();
+
+    // Read back while another model is shown: the file names its own.
+    QVERIFY(window.showModel(QStringLiteral("E28M20_ENG")));
+    const QByteArray before = fingerprint(shop.databasePath());
+    shop.services.messages.setNextAnswer(true);
+    shop.services.dialogs.setNextReview(true);
+    shop.services.dialogs.setNextFileToOpen(exported);
+    QVERIFY(click(window, QStringLiteral("Import price list…")));
+    QVERIFY2(lastQuestion(shop).contains(
+                 QLatin1String("was exported from E32 M60_1. Apply its prices to E32 M60_1 "
+                               "only? (No applies them to every model")),
+             qPrintable(lastQuestion(shop)));
+    QVERIFY(shop.services.dialogs.lastReviewText().startsWith(
+        QLatin1String("The supplier price list changes no price.")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+    QCOMPARE(unitPriceOf(shop, QStringLiteral("E28M20_ENG"), 0), otherPrice);
+
+    // Every model, when the operator says so: the other model's price is in the preview.
+    shop.services.messages.setNextAnswer(false);
+    shop.services.dialogs.setNextReview(false);
+    shop.services.dialogs.setNextFileToOpen(exported);
+    QVERIFY(click(window, QStringLiteral("Import price list…")));
+    QVERIFY(shop.services.dialogs.lastReviewRows().contains(
+        QStringList({"E28M20_ENG", "1", otherName, otherPrice, "45"})));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
 }
