@@ -64,13 +64,8 @@ QStringList check(const std::vector<CatalogueItem>& items)
         else if (item.quantity.trimmed().startsWith(QLatin1Char('-')))
             problems << QStringLiteral("%1 (\"%2\"): the quantity %3 is negative.")
                             .arg(which, item.name, item.quantity.trimmed());
-        if (!Amounts::isDecimal(item.unitPrice.trimmed(), true))
-            problems << QStringLiteral("%1 (\"%2\"): the unit price \"%3\" is not a number "
-                                       "written with \".\" as the decimal point.")
-                            .arg(which, item.name, item.unitPrice);
-        else if (item.lineAmount(0).isEmpty())
-            problems << QStringLiteral("%1 (\"%2\"): the line amount is too large.")
-                            .arg(which, item.name);
+        if (const QString price = unitPriceProblem(item.unitPrice, item.quantity); !price.isEmpty())
+            problems << QStringLiteral("%1 (\"%2\"): %3.").arg(which, item.name, price);
         if (!item.totalFactor.trimmed().isEmpty() &&
             !Amounts::isDecimal(item.totalFactor.trimmed(), false))
             problems << QStringLiteral("%1 (\"%2\"): the total factor \"%3\" is not a number "
@@ -79,6 +74,26 @@ QStringList check(const std::vector<CatalogueItem>& items)
                             .arg(which, item.name, item.totalFactor);
     }
     return problems;
+}
+
+QString unitPriceProblem(const QString& unitPrice, const QString& quantity, int places)
+{
+    const QString price = unitPrice.trimmed();
+    if (!Amounts::isDecimal(price, true))
+        return QStringLiteral("the unit price \"%1\" is not a number written with \".\" as the "
+                              "decimal point")
+            .arg(unitPrice);
+    // The price by itself: more digits than an amount holds, or above the largest amount.
+    if (!Amounts::product(price, QStringLiteral("1"), places))
+        return QStringLiteral("the unit price %1 is more than an amount holds (at most 18 "
+                              "digits, and at most %2)")
+            .arg(price,
+                 Amounts::formatTotal(Amounts::Largest * Amounts::Scale, QStringLiteral(",")));
+    // An unreadable quantity is refused on its own.
+    if (Amounts::isDecimal(quantity.trimmed(), true) &&
+        !Amounts::product(quantity.trimmed(), price, places))
+        return QStringLiteral("the line amount is too large");
+    return QString();
 }
 
 } // namespace ItemRules

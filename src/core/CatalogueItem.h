@@ -44,6 +44,12 @@ namespace ItemRules {
 // total factor, when given, is such a number too.
 QStringList check(const std::vector<CatalogueItem>& items);
 
+// Why a unit price (written with ".") cannot be stored for an item of the quantity, in the words
+// check() uses after the item's name; empty when it can. The price must be a number that an
+// amount holds exactly, and when the quantity is a number, their line amount at the decimal
+// places must not exceed the largest amount. A supplier's price list is read by the same rule.
+QString unitPriceProblem(const QString& unitPrice, const QString& quantity, int places = 0);
+
 } // namespace ItemRules
 
 // Price changes by a percentage.

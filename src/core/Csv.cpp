@@ -11,6 +11,22 @@ bool isLineBreak(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
+
+// Whether the bytes are UTF-16 text: by a byte order mark, or, without one, by the zero bytes
+// that Latin text has in every other place and nowhere else.
+bool isUtf16(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        if (bytes[at] == 0)
+            ++zeros[at % 2];
+    }
+    const qsizetype pairs = bytes.size() / 2;
+    return pairs > 0 &&
+           ((zeros[0] == 0 && zeros[1] * 2 >= pairs) || (zeros[1] == 0 && zeros[0] * 2 >= pairs));
+}
 } // namespace
 
 Text decode(const QByteArray& bytes)
@@ -22,6 +38,12 @@ Text decode(const QByteArray& bytes)
     if (view.trimmed().isEmpty()) {
         result.kind = Text::Kind::Empty;
         result.message = QStringLiteral("The file is empty.");
+        return result;
+    }
+    if (isUtf16(view)) {
+        result.kind = Text::Kind::NotUtf8;
+        result.message = QStringLiteral("The file is UTF-16 text. Save it as UTF-8 (with or "
+                                        "without byte order mark) and read it again.");
         return result;
     }
     for (const char byte : view) {

@@ -38,27 +38,30 @@ Interval IntervalTable::of(int carType, int engine, int service) const
     return found == m_intervals.cend() ? Interval{} : (*found)[std::size_t(service - 1)];
 }
 
-std::optional<std::optional<qint64>> readInterval(const QString& text)
+std::array<Interval, ServiceCount> defaultIntervals()
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    return {Interval{10000, 12}, Interval{20000, 24}, Interval{40000, 48}};
+}
+
+std::optional<std::optional<qint64>> readInterval(const QString& text, IntervalUnit unit,
+                                                  const QLocale& locale)
+{
+    QString number = text.trimmed();
+    if (number.isEmpty())
         return std::optional<qint64>();
-    QString digits;
-    for (const QChar c : trimmed) {
-        if (c.isDigit())
-            digits += c;
-        else if (c != QLatin1Char(',') && c != QLatin1Char('.') && !c.isSpace())
-            break;
-    }
-    QString rest = trimmed;
-    rest.remove(QRegularExpression(QStringLiteral("^[\\d,.\\s]+")));
-    rest = rest.trimmed();
-    if (digits.isEmpty() || digits.size() > 9 ||
-        !(rest.isEmpty() || rest.compare(QLatin1String("KM"), Qt::CaseInsensitive) == 0 ||
-          rest.compare(QLatin1String("months"), Qt::CaseInsensitive) == 0))
-        return std::nullopt;
-    const qint64 value = digits.toLongLong();
-    if (value <= 0)
+    static const QRegularExpression kilometres(QStringLiteral("\\s*km$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression months(QStringLiteral("\\s*months?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    number.remove(unit == IntervalUnit::Kilometres ? kilometres : months);
+    // Where the locale groups digits with a space of its own kind, a plain space groups too.
+    const QString group = locale.groupSeparator();
+    if (group.size() == 1 && group.at(0).isSpace())
+        number.replace(QLatin1Char(' '), group);
+    // The locale's reading takes its group separators only where they belong and no decimals.
+    bool whole = false;
+    const qint64 value = locale.toLongLong(number, &whole);
+    if (!whole || value <= 0 || value > 999'999'999)
         return std::nullopt;
     return std::optional<qint64>(value);
 }

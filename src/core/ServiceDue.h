@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -41,9 +42,19 @@ private:
     QHash<qint64, std::array<Interval, ServiceCount>> m_intervals;
 };
 
-// Reads an interval as the operator types it: empty, or a whole number ("10,000", "10000 KM",
-// "12"). None when the text is neither; zero and negative numbers are refused too.
-std::optional<std::optional<qint64>> readInterval(const QString& text);
+// The intervals a model gets when nothing else is known: those the layout's script gave every
+// model (oil service 10,000 KM or 12 months, inspection 1 20,000 KM or 24 months, inspection 2
+// 40,000 KM or 48 months).
+std::array<Interval, ServiceCount> defaultIntervals();
+
+enum class IntervalUnit { Kilometres, Months };
+
+// Reads an interval as the operator types it: empty, or a whole number written by the rules of
+// the locale ("12", "10,000" where "," groups the digits, "10.000" where "." does), optionally
+// followed by its unit ("KM", "months"). None for anything else: a fraction ("6.5", "1,5"), a
+// group separator out of place, another unit, zero, a negative number, more than nine digits.
+std::optional<std::optional<qint64>> readInterval(const QString& text, IntervalUnit unit,
+                                                  const QLocale& locale = QLocale());
 
 // What a job tells about the vehicle's clock and service.
 struct Visit {

@@ -1,7 +1,21 @@
 #include "MessageBox.h"
 
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QtDebug>
+
+namespace {
+// A message put together from parts may end a sentence twice: "NOT exported: " and a reason
+// that ends with its own full stop, then the full stop of the message. One is kept; an
+// ellipsis ("…" or "...") is left alone.
+QString tidied(const QString& text)
+{
+    static const QRegularExpression doubled(QStringLiteral("(?<![.])[.][.](?![.])(?=\\s|$)"));
+    QString tidy = text;
+    tidy.replace(doubled, QStringLiteral("."));
+    return tidy;
+}
+} // namespace
 
 MessageBox::MessageBox(QString title)
     : m_title(std::move(title))
@@ -15,8 +29,9 @@ QString MessageBox::displayText(const QString& prompt)
     return text;
 }
 
-bool MessageBox::askYesNo(const QString& prompt, QWidget* parent)
+bool MessageBox::askYesNo(const QString& asked, QWidget* parent)
 {
+    const QString prompt = tidied(asked);
     m_questions.append(prompt);
     if (m_scripted || !m_answers.isEmpty()) {
         if (m_answers.isEmpty()) {
@@ -31,8 +46,9 @@ bool MessageBox::askYesNo(const QString& prompt, QWidget* parent)
     return box.exec() == QMessageBox::Yes;
 }
 
-void MessageBox::inform(const QString& text, QWidget* parent)
+void MessageBox::inform(const QString& told, QWidget* parent)
 {
+    const QString text = tidied(told);
     m_notices.append(text);
     if (m_scripted)
         return;
@@ -40,8 +56,9 @@ void MessageBox::inform(const QString& text, QWidget* parent)
     box.exec();
 }
 
-void MessageBox::about(const QString& title, const QString& text, QWidget* parent)
+void MessageBox::about(const QString& title, const QString& told, QWidget* parent)
 {
+    const QString text = tidied(told);
     m_notices.append(text);
     if (m_scripted)
         return;

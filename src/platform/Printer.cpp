@@ -1,5 +1,7 @@
 #include "Printer.h"
 
+#include "core/WholeFile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
@@ -7,9 +9,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
-#include <cstdio>
 
 Printer::Printer() = default;
 
@@ -232,6 +234,62 @@ void Printer::prepareOutput()
     m_lastOutputFile = file;
 }
 
+namespace {
+// Whether a PDF file the engine wrote is whole. The engine does not tell of writes that failed,
+// but it counts the bytes it meant to write: the trailer at the end of the file says where the
+// cross-reference table starts. A write the disk refused anywhere before the table moves the
+// table away from that place; one refused after it cuts the trailer short.
+bool isWholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 32 || file.read(5) != "%PDF-")
+        return false;
+    const qint64 tailSize = std::min<qint64>(file.size(), 1024);
+    if (!file.seek(file.size() - tailSize))
+        return false;
+    const QByteArray tail = file.read(tailSize);
+    static const QRegularExpression trailer(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch match = trailer.match(QString::fromLatin1(tail));
+    if (!match.hasMatch())
+        return false;
+    const qint64 table = match.captured(1).toLongLong();
+    return table > 0 && file.seek(table) && file.read(4) == "xref";
+}
+
+QString fileFailure(const QString& path, const QString& reason)
+{
+    return reason.isEmpty() ? QStringLiteral("The file \"%1\" cannot be written.")
+                                  .arg(QDir::toNativeSeparators(path))
+                            : QStringLiteral("The file \"%1\" cannot be written (%2).")
+                                  .arg(QDir::toNativeSeparators(path), reason);
+}
+} // namespace
+
+int Printer::paintToPdf(QPrinter& device, const QString& target, const std::function<int()>& paint,
+                        QString* reason)
+{
+    // Painted into a scratch file beside the target, put in place only when whole: a failure
+    // leaves a file of the target's name as it was.
+    WholeFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return 0;
+    }
+    device.setOutputFileName(file.scratchPath());
+    const int pages = paint();
+    // The device names the file chosen, as before (the printer dialog shows it).
+    device.setOutputFileName(target);
+    if (pages == 0) {
+        file.cancel();
+        return 0;
+    }
+    if (!file.commitWrittenBy(isWholePdf)) {
+        *reason = file.errorString();
+        return 0;
+    }
+    return pages;
+}
+
 bool Printer::endDocument(QString* error, const QString& documentName)
 {
     const QStringList lines = std::exchange(m_lines, {});
@@ -244,36 +302,46 @@ bool Printer::endDocument(QString* error, const QString& documentName)
     }
     prepareOutput();
     device().setDocName(documentName);
-    QPainter painter;
-    if (!painter.begin(&device())) {
+    bool accepted = true;
+    const auto paint = [&]() -> int {
+        QPainter painter;
+        if (!painter.begin(&device())) {
+            accepted = false;
+            return 0;
+        }
+        painter.setFont(m_font);
+        painter.setPen(m_textColor);
+        const QFontMetrics metrics(m_font, &device());
+        const int lineHeight = metrics.lineSpacing();
+        const int pageHeight =
+            device().pageLayout().paintRectPixels(device().resolution()).height();
+        int y = 0;
+        int pages = 1;
+        for (const QString& line : lines) {
+            if (y > 0 && y + lineHeight > pageHeight) {
+                device().newPage();
+                ++pages;
+                y = 0;
+            }
+            painter.drawText(0, y + metrics.ascent(), line);
+            y += lineHeight;
+        }
+        return painter.end() ? pages : 0;
+    };
+    QString reason;
+    m_lastPages = m_lastOutputFile.isEmpty()
+                      ? paint()
+                      : paintToPdf(device(), m_lastOutputFile, paint, &reason);
+    if (m_lastPages == 0) {
         if (error) {
-            *error =
-                m_lastOutputFile.isEmpty()
-                    ? QStringLiteral("The printer \"%1\" did not accept the document.")
-                          .arg(m_current)
-                    : QStringLiteral("The file \"%1\" cannot be written.").arg(m_lastOutputFile);
+            if (!m_lastOutputFile.isEmpty())
+                *error = fileFailure(m_lastOutputFile, reason);
+            else if (!accepted)
+                *error = QStringLiteral("The printer \"%1\" did not accept the document.")
+                             .arg(m_current);
+            else
+                *error = QStringLiteral("The print job could not be completed.");
         }
-        return false;
-    }
-    painter.setFont(m_font);
-    painter.setPen(m_textColor);
-    const QFontMetrics metrics(m_font, &device());
-    const int lineHeight = metrics.lineSpacing();
-    const int pageHeight = device().pageLayout().paintRectPixels(device().resolution()).height();
-    int y = 0;
-    m_lastPages = 1;
-    for (const QString& line : lines) {
-        if (y > 0 && y + lineHeight > pageHeight) {
-            device().newPage();
-            ++m_lastPages;
-            y = 0;
-        }
-        painter.drawText(0, y + metrics.ascent(), line);
-        y += lineHeight;
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("The print job could not be completed.");
         return false;
     }
     return true;
@@ -325,28 +393,21 @@ bool Printer::printDocument(QTextDocument& document, const QString& header, QStr
     m_lastPages = 0;
     m_lastLines.clear();
     if (!pdfFile.isEmpty()) {
-        const QFileInfo target(pdfFile);
-        const QString partial =
-            QDir(target.absolutePath()).filePath(QStringLiteral(".%1.part").arg(target.fileName()));
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(partial);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setDocName(documentName);
         pdf.setCreator(QStringLiteral("Garvex"));
-        const int pages = paintPages(pdf, document, header);
-        // rename() puts the complete file in place in one step, over an older one.
-        if (pages == 0 ||
-            std::rename(QFile::encodeName(partial).constData(),
-                        QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-            QFile::remove(partial);
+        QString reason;
+        const int pages = paintToPdf(
+            pdf, pdfFile, [&] { return paintPages(pdf, document, header); }, &reason);
+        if (pages == 0) {
             if (error)
-                *error = QStringLiteral("The file \"%1\" cannot be written.")
-                             .arg(QDir::toNativeSeparators(pdfFile));
+                *error = fileFailure(pdfFile, reason);
             return false;
         }
         m_lastPages = pages;
-        m_lastOutputFile = target.absoluteFilePath();
+        m_lastOutputFile = QFileInfo(pdfFile).absoluteFilePath();
         return true;
     }
     if (m_pdfPath.isEmpty() && m_chosenFile.isEmpty() && !hasPrinter()) {
@@ -356,14 +417,18 @@ bool Printer::printDocument(QTextDocument& document, const QString& header, QStr
     }
     prepareOutput();
     device().setDocName(documentName);
-    m_lastPages = paintPages(device(), document, header);
+    QString reason;
+    m_lastPages = m_lastOutputFile.isEmpty()
+                      ? paintPages(device(), document, header)
+                      : paintToPdf(
+                            device(), m_lastOutputFile,
+                            [&] { return paintPages(device(), document, header); }, &reason);
     if (m_lastPages == 0) {
         if (error)
-            *error =
-                m_lastOutputFile.isEmpty()
-                    ? QStringLiteral("The printer \"%1\" did not accept the document.")
-                          .arg(m_current)
-                    : QStringLiteral("The file \"%1\" cannot be written.").arg(m_lastOutputFile);
+            *error = m_lastOutputFile.isEmpty()
+                         ? QStringLiteral("The printer \"%1\" did not accept the document.")
+                               .arg(m_current)
+                         : fileFailure(m_lastOutputFile, reason);
         return false;
     }
     return true;

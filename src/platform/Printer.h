@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
+#include <functional>
 
 class QTextDocument;
 #include <memory>
@@ -80,8 +81,11 @@ public:
 
     // Prints a laid-out document (rich text) on pages of the current printer, with the header
     // text at the top of every page and "Page n of m" at its foot. With pdfFile, the document is
-    // written as a PDF file there instead: first under a name of its own beside it, put in place
-    // only when complete. False with a reason on failure.
+    // written as a PDF file there instead. False with a reason on failure.
+    //
+    // Every PDF file (this one, the program's own PDF output, the file the operator chose to
+    // print to) is written under a name of its own beside the target first and put in place only
+    // when it is whole and on the disk; a failure leaves a file of that name as it was.
     bool printDocument(QTextDocument& document, const QString& header, QString* error = nullptr,
                        const QString& documentName = QString(), const QString& pdfFile = QString());
     // The lines of the last document handed over.
@@ -100,6 +104,10 @@ public:
 
 private:
     void prepareOutput();
+    // Paints with paint (the number of pages, 0 on failure) into the PDF file target of the
+    // device, as said above; the pages, or 0 with the reason.
+    static int paintToPdf(QPrinter& device, const QString& target,
+                          const std::function<int()>& paint, QString* reason);
     // Makes an installed system printer the current one.
     bool selectInstalled(const QPrinterInfo& info);
 

@@ -74,6 +74,10 @@ Status RecordRemoval::deleteRecord(int line)
     auto* list = m_form.ui.list4;
     const QString lineText = list->item(line)->text();
     const Result<bool> deleted = m_form.records.remove(m_buffers.foundRows[std::size_t(line)]);
+    if (!deleted && deleted.error().startsWith(RecordStore::UncertainText))
+        return Status::failure(QStringLiteral("The record %1 may have been deleted: %2.\r\n"
+                                              "Search for it before deleting it again.")
+                                   .arg(lineText, deleted.error()));
     if (!deleted)
         return Status::failure(
             QStringLiteral("The record %1 was NOT deleted: %2.").arg(lineText, deleted.error()));

@@ -89,6 +89,12 @@ void RecordSaving::cmdSaveNewClick()
         return;
     }
     const Status saved = saveNewRecord();
+    if (!saved && saved.error().startsWith(RecordStore::UncertainText)) {
+        message->setText(QStringLiteral("The job may have been saved: %1.\r\nSearch for it "
+                                        "before saving again.")
+                             .arg(saved.error()));
+        return;
+    }
     if (!saved) {
         message->setText(QStringLiteral("The job was NOT saved: %1.\r\nNothing was written; "
                                         "put the cause right and save again.")
@@ -220,15 +226,22 @@ Status RecordSaving::coverOldRecord(int line)
         [&](const RecordRow& stored) {
             counter =
                 nextCoverCount(stored[FieldSlots::CoverCount], pending[FieldSlots::CoverCount]);
+            // An empty field is stored as Null, as a new job's is ("**" is how the window
+            // shows a Null field of a stored job).
             RecordRow row;
             for (int slot = 1; slot < FieldSlots::Count; ++slot) {
                 const QString text = slot == FieldSlots::CoverCount ? counter : pending[slot];
-                if (text != QLatin1String("**"))
+                if (!text.isEmpty() && text != QLatin1String("**"))
                     row[std::size_t(slot)] = text;
             }
             return row;
         },
         m_buffers.confirmedItems, shown);
+    if (!covered && covered.error().startsWith(RecordStore::UncertainText))
+        return Status::failure(QStringLiteral("The stored record %1 may have been covered: %2.\r\n"
+                                              "Choose it in the list again to see it as it is "
+                                              "now before covering it again.")
+                                   .arg(lineText, covered.error()));
     if (!covered && covered.error().startsWith(RecordStore::ChangedText))
         return Status::failure(
             QStringLiteral("The stored record %1 was NOT covered: %2.\r\nChoose it in the list "

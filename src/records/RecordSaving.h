@@ -25,7 +25,7 @@ public:
 
     // Appends RecordData (empty slots as Null) and takes "NEW_Data" off the equal-record list.
     Status saveNewRecord();
-    // Writes NewData ("**" as Null) over the stored record of the given line of the
+    // Writes NewData (empty slots and "**" as Null) over the stored record of the given line of the
     // equal-record list, counting one more cover; says the outcome in the save panel.
     Status coverOldRecord(int line);
     // The counter a covered row gets: its old value plus 1 when that is a number not below

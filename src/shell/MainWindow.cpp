@@ -7,6 +7,7 @@
 #include "catalogue/ModelSelection.h"
 #include "catalogue/RepairCatalogue.h"
 #include "catalogue/VehicleEntry.h"
+#include "core/Counted.h"
 #include "core/FieldTable.h"
 #include "platform/Colors.h"
 #include "platform/ControlEvents.h"
@@ -223,10 +224,14 @@ void MainWindow::exportJobsClick()
     const QString day = m_services.clock.now().toString(QStringLiteral("yyyy-MM-dd"));
     const std::vector<qint64> found = currentSearchSequences();
     if (!found.empty() &&
-        m_services.messages.askYesNo(QStringLiteral("Export only the %1 jobs of the search "
-                                                    "result? (No exports every job.)")
-                                         .arg(found.size()),
-                                     this)) {
+        m_services.messages.askYesNo(
+            found.size() == 1
+                ? QStringLiteral("Export only the 1 job of the search result? (No exports every "
+                                 "job.)")
+                : QStringLiteral("Export only the %1 jobs of the search result? (No exports "
+                                 "every job.)")
+                      .arg(QLocale().toString(qint64(found.size()))),
+            this)) {
         exportJobs(m_services, m_stores.records(), found,
                    QStringLiteral("Garvex search %1.csv").arg(day), this);
         return;
@@ -358,6 +363,7 @@ void MainWindow::formLoad()
     m_helpFile = m_services.pathOf(QStringLiteral("jqmhelp.hlp"));
     m_modelSelection->fillCarTypes();
     checkDatabase();
+    m_backups->removeLeftovers();
     m_fileNumbering->showNextFileNumber();
     fillSearchFieldLists();
     showRecordDateAndTime();

@@ -274,6 +274,49 @@ Result<Model> modelById(DbSession& session, qint64 id)
         QStringLiteral("The model was removed by someone else meanwhile; nothing was changed."));
 }
 
+// Puts a model's intervals in place inside the caller's transaction: those given, those of the
+// model whose item table is copied (none when it has none), or nothing at all on a file that
+// keeps no intervals.
+Status
+putIntervalsOf(DbSession& session, const QString& itemTable,
+               std::optional<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>> intervals,
+               const std::optional<QString>& copyFromTable = std::nullopt)
+{
+    const Result<QString> kind = session.tableKind(QStringLiteral("service_intervals"));
+    if (!kind)
+        return Status::failure(kind.error());
+    if (kind.value() != QLatin1String("table"))
+        return intervals ? Status::failure(QStringLiteral("This database file keeps no service "
+                                                          "intervals; it was not brought up to "
+                                                          "date."))
+                         : Status::success();
+    const Result<std::vector<Model>> models = readModels(session, true);
+    if (!models)
+        return Status::failure(models.error());
+    const auto idOf = [&models](const QString& table) -> std::optional<qint64> {
+        for (const Model& model : models.value())
+            if (model.itemTable == table && model.id != 0)
+                return model.id;
+        return std::nullopt;
+    };
+    if (copyFromTable) {
+        const Result<std::vector<ModelIntervals>> stored = ReminderStore::modelIntervals(session);
+        if (!stored)
+            return Status::failure(stored.error());
+        const std::optional<qint64> source = idOf(*copyFromTable);
+        for (const ModelIntervals& model : stored.value())
+            if (source && model.modelId == *source)
+                intervals = model.services;
+    }
+    if (!intervals)
+        return Status::success();
+    const std::optional<qint64> id = idOf(itemTable);
+    if (!id)
+        return Status::failure(
+            QStringLiteral("\"%1\" is not the item table of any model.").arg(itemTable));
+    return ReminderStore::putIntervals(session, *id, *intervals);
+}
+
 // The models of the lists. Without a file to read (none yet, or one that cannot be opened) the
 // lists show the fixed range, as they did before the range was kept in the file.
 Result<std::vector<Model>> listedModels(Database& database, bool withRetired = false)
@@ -481,8 +524,9 @@ Result<CatalogueContents> CatalogueStore::readItems(const QString& table) const
     return R::success({std::move(stored.value().items), stored.value().version});
 }
 
-Status CatalogueStore::writeItems(const QString& table, const std::vector<CatalogueItem>& items,
-                                  const QString& expectedVersion)
+Status CatalogueStore::writeItems(
+    const QString& table, const std::vector<CatalogueItem>& items, const QString& expectedVersion,
+    const std::optional<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>& intervals)
 {
     const QStringList problems = ItemRules::check(items);
     if (!problems.isEmpty())
@@ -520,6 +564,10 @@ Status CatalogueStore::writeItems(const QString& table, const std::vector<Catalo
                << item.lineAmount(m_places) << item.totalFactor << item.factoredAmount(m_places);
         if (!run(session, insert, values))
             return refusal(session);
+    }
+    if (intervals) {
+        if (const Status put = putIntervalsOf(session, table, intervals); !put)
+            return put;
     }
     if (!countChange(session) || !session.commit())
         return refusal(session);
@@ -592,6 +640,13 @@ Status CatalogueStore::addModel(const QString& carType, const QString& engine,
                       session.quotedTable(*copyFromTable), session.insertionOrder()),
              {}))
         return refusal(session);
+    // A copy follows the services of the model it copies; a new model those of the defaults.
+    if (const Status put = putIntervalsOf(
+            session, table,
+            copyFromTable ? std::nullopt : std::optional(ServiceDue::defaultIntervals()),
+            copyFromTable);
+        !put)
+        return put;
     if (!countChange(session) || !session.commit())
         return refusal(session);
     return Status::success();
@@ -780,14 +835,15 @@ Result<PriceChanges> CatalogueStore::previewPercentage(const QString& percent,
     return R::success(std::move(preview));
 }
 
-Result<PriceChanges> CatalogueStore::previewPriceList(const std::vector<SupplierLine>& lines)
+Result<PriceChanges> CatalogueStore::previewPriceList(const std::vector<SupplierLine>& lines,
+                                                      std::optional<QString> table)
 {
     using R = Result<PriceChanges>;
     const Result<DbSession*> connection = sessionOf(m_database);
     if (!connection)
         return R::failure(connection.error());
     DbSession& session = *connection.value();
-    const Result<QStringList> tables = tablesOf(session, std::nullopt);
+    const Result<QStringList> tables = tablesOf(session, table);
     if (!tables)
         return R::failure(tables.error());
     std::map<QString, std::vector<CatalogueItem>> catalogues;
@@ -837,6 +893,14 @@ Status CatalogueStore::applyPriceChanges(const PriceChanges& changes)
                                "change again; nothing was changed.")
                     .arg(change.itemNo)
                     .arg(change.name, change.table, change.oldPrice));
+        // A price the item cannot take would leave its amounts empty.
+        if (const QString problem =
+                ItemRules::unitPriceProblem(change.newPrice, item->quantity, changes.places);
+            !problem.isEmpty())
+            return Status::failure(QStringLiteral("item %1 (%2) of %3 cannot take the price %4: "
+                                                  "%5. Nothing was changed")
+                                       .arg(change.itemNo)
+                                       .arg(change.name, change.table, change.newPrice, problem));
         CatalogueItem changed = *item;
         changed.unitPrice = change.newPrice;
         const QStringList& columns = stored.columns;
@@ -862,7 +926,7 @@ Status CatalogueStore::exportItems(const QString& table, QIODevice& device, QCha
     const Result<CatalogueContents> contents = readItems(table);
     if (!contents)
         return Status::failure(contents.error());
-    if (!SupplierPriceList::write(device, contents->items, separator, decimalMark))
+    if (!SupplierPriceList::write(device, contents->items, separator, decimalMark, table))
         return Status::failure(
             QStringLiteral("The file could not be written: %1").arg(device.errorString()));
     return Status::success();

@@ -93,12 +93,17 @@ public:
     Result<CatalogueContents> readItems(const QString& table) const;
     // Replaces the items of a model's item table, with line and factored amounts computed to the
     // decimal places; refused when ItemRules refuse them (every message, one a line) and with a
-    // conflict when the table's version is no longer expectedVersion.
-    Status writeItems(const QString& table, const std::vector<CatalogueItem>& items,
-                      const QString& expectedVersion);
+    // conflict when the table's version is no longer expectedVersion. The model's service
+    // intervals, when given, are put in place in the same transaction.
+    Status writeItems(
+        const QString& table, const std::vector<CatalogueItem>& items,
+        const QString& expectedVersion,
+        const std::optional<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>>& intervals =
+            std::nullopt);
 
     // A new model, placed after the last model of its car type (or last of all), with an empty
-    // item table or a copy of another model's items.
+    // item table and the default service intervals (ServiceDue::defaultIntervals), or a copy of
+    // another model's items and intervals.
     Status addModel(const QString& carType, const QString& engine,
                     std::optional<QString> copyFromTable = std::nullopt);
     // New names for a model; its item table is renamed with it.
@@ -111,17 +116,22 @@ public:
     // What would change: the unit price of every wage item (of one model's table, or of every
     // model that is not retired) set to the rate; every unit price raised or lowered by the
     // percentage and rounded to the places; the unit prices of the items with the part numbers
-    // of a supplier's lines, with the lines that match no item.
+    // of a supplier's lines (of one model's table, or of every model), with the lines that match
+    // no item.
     Result<PriceChanges> previewLabourRate(const QString& rate, std::optional<QString> table);
     Result<PriceChanges> previewPercentage(const QString& percent, std::optional<QString> table,
                                            int places);
-    Result<PriceChanges> previewPriceList(const std::vector<SupplierLine>& lines);
+    Result<PriceChanges> previewPriceList(const std::vector<SupplierLine>& lines,
+                                          std::optional<QString> table);
     // Applies the changes of a preview, recomputing line and factored amounts; refused with a
-    // conflict, and nothing changed, when a price is no longer the one the preview showed.
+    // conflict, and nothing changed, when a price is no longer the one the preview showed, and
+    // refused, nothing changed, when an item cannot take its new price
+    // (ItemRules::unitPriceProblem), which would leave its amounts empty.
     Status applyPriceChanges(const PriceChanges& changes);
 
     // Writes the items of a model's table that have a part number as CSV: part number, unit
-    // price and name, the columns a supplier's price list is read in.
+    // price and name, the columns a supplier's price list is read in, and the model's item table,
+    // so that the list read back applies to the model it came from.
     Status exportItems(const QString& table, QIODevice& device, QChar separator = QLatin1Char(','),
                        QChar decimalMark = QLatin1Char('.')) const;
 

@@ -109,7 +109,7 @@ DatabaseFile::Status Database::prepare()
             return refused;
         }
     }
-    const Status updated = Migrations::bringUpToDate(session, m_steps, !created);
+    const Status updated = Migrations::bringUpToDate(session, m_steps, !created, &m_removedCopies);
     if (!updated) {
         DatabaseFile::Status refused;
         refused.state = DatabaseFile::State::Unreadable;
@@ -397,8 +397,10 @@ DatabaseFile::Status Database::initialise()
 Result<DbSession*> Database::serverConnection()
 {
     using R = Result<DbSession*>;
-    // A connection lost in an earlier operation is let go; this one connects again.
-    if (m_session && m_session->isBroken())
+    // A connection lost in an earlier operation is let go, and so is one the server closed
+    // while it stood idle (a restart of the server between two operations of this seat): this
+    // operation connects again and goes on, where it would fail at its first statement.
+    if (m_session && (m_session->isBroken() || m_session->closedWhileIdle()))
         close();
     if (m_session)
         return R::success(m_session.get());

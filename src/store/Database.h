@@ -6,7 +6,9 @@
 #include "core/Result.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DbSession;
@@ -22,7 +24,8 @@ class DbSession;
 // The database may instead be on a PostgreSQL server (DatabaseAddress), which several seats use
 // at once. Each transaction there sees what other seats committed before its statements began;
 // a connection lost (the server restarted, the network cut) fails the operation under way,
-// whose transaction the server rolls back, and the next operation connects again.
+// whose transaction the server rolls back, and the next operation connects again. A connection
+// the server closed while it stood idle is opened again before the next operation uses it.
 class Database {
 public:
     explicit Database(QString path, std::vector<Migrations::Step> steps = Migrations::builtIn());
@@ -48,6 +51,9 @@ public:
     // refuses a file of a newer layout or one that lacks a table or column of the layout it
     // claims. A file that is not usable is reported and left as it is.
     DatabaseFile::Status prepare();
+    // The copies of the file that the last prepare() found to be the same once more, left by a
+    // change of layout that was cut off, and removed (see Migrations::bringUpToDate); once.
+    QStringList takeRemovedCopies() { return std::exchange(m_removedCopies, {}); }
     // Creates Garvex's tables, the default catalogue and the newest layout in one transaction:
     // a missing file, or a server database without any table (else nothing is done).
     DatabaseFile::Status initialise();
@@ -98,5 +104,6 @@ private:
     std::unique_ptr<DbSession> m_session;
     Identity m_identity;
     QString m_refusal; // a file of a newer layout is never opened for an operation
+    QStringList m_removedCopies;
     quint64 m_generation = 0;
 };

@@ -5,12 +5,12 @@
 #include "DatabaseLayout.h"
 #include "DbSession.h"
 #include "Migrations.h"
+#include "core/ScratchFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -66,18 +66,14 @@ QString suffixOf(const QString& databasePath)
     return suffix.isEmpty() ? QStringLiteral("mdb") : suffix;
 }
 
-// A scratch file in the folder, empty and closed, kept until it is renamed or removed.
-Result<QString> scratchIn(const QString& folder, const QString& name)
+// A scratch file in the folder, empty, of this process (ScratchFile): removed when the object
+// goes unless it was kept.
+Status scratchIn(ScratchFile& scratch, const QString& folder, const QString& name)
 {
-    QTemporaryFile scratch(QDir(folder).filePath(name + QStringLiteral(".part-XXXXXX")));
-    if (!scratch.open())
-        return Result<QString>::failure(QStringLiteral("nothing can be written in the folder "
-                                                       "\"%1\" (%2)")
-                                            .arg(shown(folder), scratch.errorString()));
-    scratch.setAutoRemove(false);
-    const QString path = scratch.fileName();
-    scratch.close();
-    return Result<QString>::success(path);
+    if (!scratch.create(folder, name))
+        return Status::failure(QStringLiteral("nothing can be written in the folder \"%1\" (%2)")
+                                   .arg(shown(folder), scratch.error()));
+    return Status::success();
 }
 
 // Renames the file to the name in its folder, or the first free one with "-2", "-3" … before
@@ -97,11 +93,13 @@ Result<QString> renameToFreeName(const QString& from, const QString& folder, con
     return Result<QString>::success(target);
 }
 
-// Copies the bytes of a file into an existing (scratch) file and syncs it.
-Status copyBytes(const QString& from, const QString& to)
+// Copies the bytes of an open file, from its start, into an existing (scratch) file and syncs
+// it. The source is left open: closing a handle of a database file would let go of the locks
+// the engine holds on it in this process.
+Status copyBytes(QFile& source, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    const QString from = source.fileName();
+    if (!source.seek(0))
         return Status::failure(
             QStringLiteral("\"%1\" cannot be read (%2)").arg(shown(from), source.errorString()));
     QFile target(to);
@@ -121,6 +119,41 @@ Status copyBytes(const QString& from, const QString& to)
     if (!target.flush() || ::fsync(target.handle()) != 0)
         return Status::failure(
             QStringLiteral("\"%1\" cannot be written (%2)").arg(shown(to), target.errorString()));
+    return Status::success();
+}
+
+// A journal beside the file that is not empty: a change to the file that was never finished
+// (or is being made right now), or, beside a file in WAL mode, changes not yet in the file.
+QString journalBeside(const QString& path, const char* suffix)
+{
+    const QFileInfo journal(path + QLatin1String(suffix));
+    return journal.exists() && journal.size() > 0 ? journal.filePath() : QString();
+}
+
+// Whether the file's header says it is kept in WAL mode (the file format numbers at 18 and 19).
+bool inWalMode(QFile& file)
+{
+    const QByteArray header = file.seek(0) ? file.read(20) : QByteArray();
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 &&
+           header[19] == 2;
+}
+
+// Puts a copy in WAL mode back to the rollback journal the program keeps its file in.
+Status toRollbackJournal(const QString& path)
+{
+    QString mode;
+    {
+        DbSession session(path);
+        QSqlQuery query = session.query();
+        if (!session.isOpen() ||
+            !session.exec(query, QStringLiteral("PRAGMA journal_mode = DELETE")) || !query.next())
+            return Status::failure(
+                QStringLiteral("its journal mode cannot be set (%1)").arg(session.error()));
+        mode = query.value(0).toString();
+    }
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return Status::failure(
+            QStringLiteral("its journal mode stays \"%1\" instead of \"delete\"").arg(mode));
     return Status::success();
 }
 } // namespace
@@ -196,38 +229,42 @@ Result<QString> backUp(const QString& databasePath, const QString& folder, const
     if (!source.isOpen())
         return R::failure(QStringLiteral("the database file \"%1\" cannot be read (%2)")
                               .arg(shown(databasePath), source.error()));
-    const Result<QString> scratch = scratchIn(folder, name);
-    if (!scratch)
-        return scratch;
+    ScratchFile scratch;
+    if (const Status made = scratchIn(scratch, folder, name); !made)
+        return R::failure(made.error());
     if (scratchStarted)
-        scratchStarted(scratch.value());
+        scratchStarted(scratch.path());
     // The engine writes the file as it stands at one moment, with the writes of other
     // connections either wholly in or wholly out; the name is a value like any other.
     QSqlQuery copy = source.query();
     copy.prepare(QStringLiteral("VACUUM INTO ?"));
-    copy.addBindValue(scratch.value());
+    copy.addBindValue(scratch.path());
     QString problem;
     if (!source.exec(copy))
         problem = QStringLiteral("the copy could not be written (%1)").arg(source.error());
-    else if (!syncFile(scratch.value()))
+    else if (!syncFile(scratch.path()))
         problem =
             QStringLiteral("the copy could not be written to the disk (%1)").arg(systemError());
     if (problem.isEmpty()) {
-        const Status sound = verify(scratch.value());
+        const Status sound = verify(scratch.path());
         if (!sound)
             problem = QStringLiteral("the copy failed its check: %1").arg(sound.error());
     }
-    if (!problem.isEmpty()) {
-        QFile::remove(scratch.value());
+    if (!problem.isEmpty())
         return R::failure(problem);
-    }
-    const Result<QString> named = renameToFreeName(scratch.value(), folder, name);
-    if (!named) {
-        QFile::remove(scratch.value());
+    const Result<QString> named = renameToFreeName(scratch.path(), folder, name);
+    if (!named)
         return named;
-    }
+    scratch.keep();
     syncFolder(folder);
     return named;
+}
+
+ScratchFile::Removed removeLeftovers(const QString& folder, const QString& databasePath)
+{
+    // Every scratch file of a backup, a restore or a copy kept before a restore or a change of
+    // layout starts with the database file's base name.
+    return ScratchFile::removeLeftovers(folder, baseNameOf(databasePath));
 }
 
 QStringList automaticBackups(const QString& folder, const QString& databasePath)
@@ -264,26 +301,66 @@ Result<QStringList> rotate(const QString& folder, const QString& databasePath, i
     return Result<QStringList>::success(removed);
 }
 
-Result<QString> stage(const QString& databasePath, const QString& backupPath)
+Result<QString> stage(const QString& databasePath, const QString& backupPath,
+                      const std::function<void(const QString& scratch)>& scratchStarted)
 {
     using R = Result<QString>;
     const QFileInfo database(databasePath);
     if (QFileInfo(backupPath).canonicalFilePath() == database.canonicalFilePath())
         return R::failure(QStringLiteral("\"%1\" is the database file itself, not a backup")
                               .arg(shown(backupPath)));
-    const Result<QString> scratch =
-        scratchIn(database.absolutePath(), database.fileName() + QStringLiteral(".restore"));
-    if (!scratch)
-        return scratch;
-    // The copy is checked, not the backup where it lies: what is checked is what goes in.
-    Status staged = copyBytes(backupPath, scratch.value());
-    if (staged)
-        staged = verify(scratch.value());
-    if (!staged) {
-        QFile::remove(scratch.value());
-        return R::failure(staged.error());
+    // Held open to the end: closing a handle of the file would let go of the read lock below.
+    QFile backup(backupPath);
+    if (!backup.open(QIODevice::ReadOnly))
+        return R::failure(QStringLiteral("\"%1\" cannot be read (%2)")
+                              .arg(shown(backupPath), backup.errorString()));
+    // The file alone must hold the whole backup. Beside a file in WAL mode, a "-wal" holds its
+    // last changes; beside one with a rollback journal, a "-journal" holds what a change that
+    // was never finished overwrote, and the file half of that change. Either is refused, and
+    // the backup and what lies beside it are left as they are.
+    const bool wal = inWalMode(backup);
+    if (const QString journal = journalBeside(backupPath, wal ? "-wal" : "-journal");
+        !journal.isEmpty())
+        return R::failure(
+            wal ? QStringLiteral("the last changes of \"%1\" lie in \"%2\" beside it, not in "
+                                 "the file itself")
+                      .arg(shown(backupPath), shown(journal))
+                : QStringLiteral("\"%1\" holds half of a change that was never finished (its "
+                                 "journal \"%2\" lies beside it)")
+                      .arg(shown(backupPath), shown(journal)));
+    // While its bytes are copied, no program may change the file: a read transaction holds the
+    // engine's read lock (one in WAL mode is only read, as a connection to it would leave
+    // files of its own beside it). A file the engine does not take is copied all the same, for
+    // the check to name what is wrong with it.
+    std::unique_ptr<DbSession> reader;
+    if (!wal) {
+        reader = std::make_unique<DbSession>(backupPath, DbSession::Access::ReadOnly);
+        QSqlQuery read = reader->query();
+        if (reader->isOpen() && reader->exec(read, QStringLiteral("BEGIN")) &&
+            !reader->exec(read, QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+            reader->failure() == DbSession::Failure::ReadOnly)
+            return R::failure(QStringLiteral("\"%1\" holds half of a change that was never "
+                                             "finished (%2)")
+                                  .arg(shown(backupPath), reader->error()));
     }
-    return scratch;
+    ScratchFile scratch;
+    if (const Status made =
+            scratchIn(scratch, database.absolutePath(), database.fileName() + ".restore");
+        !made)
+        return R::failure(made.error());
+    if (scratchStarted)
+        scratchStarted(scratch.path());
+    // The copy is checked, not the backup where it lies: what is checked is what goes in.
+    Status staged = copyBytes(backup, scratch.path());
+    reader.reset();
+    if (staged && wal)
+        staged = toRollbackJournal(scratch.path());
+    if (staged)
+        staged = verify(scratch.path());
+    if (!staged)
+        return R::failure(staged.error());
+    scratch.keep();
+    return R::success(scratch.path());
 }
 
 void discardStaged(const QString& staged)
@@ -310,6 +387,8 @@ Result<QString> swapIn(Database& database, const QString& staged, const QString&
         return refuse(QStringLiteral("a journal of an unfinished change lies beside the database "
                                      "file; start Garvex again to let it be undone first"));
     QString kept;
+    // Declared before the lock, so that it is closed after the lock is let go.
+    QFile currentFile;
     std::unique_ptr<DbSession> lock;
     if (current.exists()) {
         // The write lock: no program changes the file while it is kept and replaced.
@@ -322,17 +401,20 @@ Result<QString> swapIn(Database& database, const QString& staged, const QString&
             return refuse(QStringLiteral("\"%1\" exists already").arg(shown(kept)));
         // A second name for the current file keeps it as it is, whatever happens to its own.
         if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
-            // A folder that takes no links gets a copy.
-            const Result<QString> scratch = scratchIn(folder, keptName);
-            if (!scratch)
-                return refuse(scratch.error());
-            const Status copied = copyBytes(path, scratch.value());
-            if (!copied || !QFile::rename(scratch.value(), kept)) {
-                QFile::remove(scratch.value());
+            // A folder that takes no links gets a copy, read through a handle held open until
+            // the lock is let go.
+            currentFile.setFileName(path);
+            ScratchFile scratch;
+            if (const Status made = scratchIn(scratch, folder, keptName); !made)
+                return refuse(made.error());
+            const Status copied = currentFile.open(QIODevice::ReadOnly)
+                                      ? copyBytes(currentFile, scratch.path())
+                                      : Status::failure(currentFile.errorString());
+            if (!copied || !QFile::rename(scratch.path(), kept))
                 return refuse(QStringLiteral("the current file could not be kept as \"%1\" (%2)")
                                   .arg(shown(kept),
                                        copied ? QStringLiteral("rename failed") : copied.error()));
-            }
+            scratch.keep();
         }
         QFile::setPermissions(staged, current.permissions());
     }

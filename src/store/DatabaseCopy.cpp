@@ -260,7 +260,9 @@ Status layOut(DbSession& target, int version)
                 return made;
         }
     }
-    if (const Status built = runAll(target, DatabaseLayout::statementsUpTo(version)); !built)
+    if (const Status built =
+            runAll(target, DatabaseLayout::statementsUpTo(version, target.isServer()));
+        !built)
         return built;
     const Result<Layout> layout = DatabaseLayout::of(version);
     if (!layout)

@@ -1,12 +1,12 @@
 #include "DatabaseFile.h"
 
 #include "DbSession.h"
+#include "core/ScratchFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 #include <unistd.h>
 
 namespace {
@@ -186,15 +186,14 @@ DatabaseFile::Status DatabaseFile::create(const QString& path, const QString& cr
                        QStringLiteral("the folder \"%1\" does not exist")
                            .arg(QDir::toNativeSeparators(folder.absolutePath())));
 
-    QTemporaryFile scratch(
-        folder.absoluteFilePath(target.fileName() + QStringLiteral(".new-XXXXXX")));
-    if (!scratch.open())
-        return failure(
-            State::CannotCreate, path,
-            QStringLiteral("the file cannot be created in \"%1\" (%2)")
-                .arg(QDir::toNativeSeparators(folder.absolutePath()), scratch.errorString()));
-    const QString scratchPath = scratch.fileName();
-    scratch.close();
+    // A scratch file of this process (ScratchFile): removed unless it gets the name, and, should
+    // the program be killed meanwhile, known as its own leftover at the next start.
+    ScratchFile scratch;
+    if (!scratch.create(folder.absolutePath(), target.fileName() + QStringLiteral(".new")))
+        return failure(State::CannotCreate, path,
+                       QStringLiteral("the file cannot be created in \"%1\" (%2)")
+                           .arg(QDir::toNativeSeparators(folder.absolutePath()), scratch.error()));
+    const QString scratchPath = scratch.path();
 
     QString problem;
     {
@@ -235,7 +234,7 @@ DatabaseFile::Status DatabaseFile::create(const QString& path, const QString& cr
     if (!QFile::rename(scratchPath, path))
         return failure(State::CannotCreate, path,
                        QStringLiteral("the new file could not be put in place"));
-    scratch.setAutoRemove(false);
+    scratch.keep();
 
     Status status;
     status.state = State::Created;

@@ -164,13 +164,21 @@ int newest()
     return Migrations::latestOf(Migrations::builtIn());
 }
 
-QStringList statementsUpTo(int version)
+QStringList statementsUpTo(int version, bool server)
 {
     QStringList statements = DatabaseFile::statements(Database::creationScript());
     for (const Migrations::Step& step : Migrations::builtIn()) {
         if (step.version <= version)
-            statements += DatabaseFile::statements(step.script);
+            statements += stepStatements(step, server);
     }
+    return statements;
+}
+
+QStringList stepStatements(const Migrations::Step& step, bool server)
+{
+    QStringList statements = DatabaseFile::statements(step.script);
+    if (server)
+        statements += DatabaseFile::statements(step.serverScript);
     return statements;
 }
 

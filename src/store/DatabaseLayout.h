@@ -38,8 +38,11 @@ struct Layout {
 // The newest version this program knows.
 int newest();
 // The statements that build a database of the version, written for SQLite: the creation script
-// and each step up to the version.
-QStringList statementsUpTo(int version);
+// and each step up to the version; for a server database with the steps' statements that run
+// there only (the layout of its tables is the same, some of its indexes differ).
+QStringList statementsUpTo(int version, bool server = false);
+// The statements of one step, written for SQLite; on a server with those that run there only.
+QStringList stepStatements(const Migrations::Step& step, bool server);
 // The steps that bring a database of the version to the newest.
 std::vector<Migrations::Step> stepsAfter(int version);
 

@@ -1,17 +1,62 @@
 #include "DbSession.h"
 
+#include "EngineLibrary.h"
 #include "ServerDialect.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
 #include <atomic>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <utility>
 
 namespace {
 std::atomic<int> busyTimeoutMs{3000};
 // The key of the write lock of a server database (an advisory lock, one per database).
 constexpr qint64 WriteLockKey = 0x4761727665780001; // "Garvex", 1
+
+// What the next commit of any connection is to suffer (loseNextCommit, for tests).
+struct PlannedLoss {
+    DbSession::CommitLoss loss = DbSession::CommitLoss::None;
+    std::function<void()> afterwards;
+};
+QMutex plannedLossMutex;
+PlannedLoss plannedLoss;
+std::atomic<bool> lossPlanned{false};
+
+PlannedLoss takePlannedLoss()
+{
+    if (!lossPlanned.load())
+        return {};
+    const QMutexLocker locker(&plannedLossMutex);
+    lossPlanned = false;
+    return std::exchange(plannedLoss, PlannedLoss());
+}
+
+// The functions of libpq that tell whether an idle connection was closed by the server, taken
+// from the library Qt's PostgreSQL driver loaded (see EngineLibrary.h); none when it is not
+// loaded.
+struct ClientState {
+    decltype(&PQsocket) socket = nullptr;
+    decltype(&PQtransactionStatus) transactionStatus = nullptr;
+};
+
+const ClientState* loadedClientState()
+{
+    static const ClientState state = [] {
+        ClientState found;
+        const LoadedLibrary library("libpq.so.5");
+        if (!library)
+            return found;
+        library.take(found.socket, "PQsocket");
+        library.take(found.transactionStatus, "PQtransactionStatus");
+        return found;
+    }();
+    return state.socket && state.transactionStatus ? &state : nullptr;
+}
 
 QString nextConnectionName()
 {
@@ -334,12 +379,12 @@ bool DbSession::begin()
         // One write lock for the whole database, held until the commit or rollback: writes of
         // all seats take turns as they do on the file, and each reads what the one before it
         // committed. The wait for it is bounded like the file's busy timeout.
-        // One round trip: the three statements go together.
+        // The driver reports the first result of statements sent together, so the lock, whose
+        // wait may run out, is taken by a statement of its own.
         m_inTransaction = true;
-        if (!run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; SELECT "
-                                "pg_advisory_xact_lock(%2)")
-                     .arg(busyTimeoutMs.load())
-                     .arg(WriteLockKey),
+        if (!run(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1").arg(busyTimeoutMs.load()),
+                 QStringLiteral("a transaction could not be started")) ||
+            !run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey),
                  QStringLiteral("a transaction could not be started"))) {
             const QString reason = m_error;
             const Failure kind = m_failure;
@@ -364,16 +409,96 @@ bool DbSession::commit()
 {
     if (!m_inTransaction)
         return true;
+    m_commitOutcomeUnknown = false;
+    const PlannedLoss planned = takePlannedLoss();
+    if (planned.loss == CommitLoss::BeforeCommit) {
+        endConnection();
+        // On a server the COMMIT below finds the connection gone, as it would after a cut.
+        if (!m_server)
+            return lostAtCommit(planned.afterwards);
+    }
     if (!run(QStringLiteral("COMMIT"), QStringLiteral("the change could not be stored"))) {
         const QString reason = m_error;
         const Failure kind = m_failure;
+        // A connection lost once COMMIT was sent leaves open whether the server stored the
+        // change; any other refusal came from the database, which stored nothing.
+        const bool unknown = kind == Failure::Unreachable;
         rollback();
         m_error = reason;
         m_failure = kind;
+        m_commitOutcomeUnknown = unknown;
+        if (planned.afterwards)
+            planned.afterwards();
         return false;
     }
     m_inTransaction = false;
+    if (planned.loss == CommitLoss::AfterCommit) {
+        endConnection();
+        return lostAtCommit(planned.afterwards);
+    }
     return true;
+}
+
+void DbSession::loseNextCommit(CommitLoss loss, std::function<void()> afterwards)
+{
+    const QMutexLocker locker(&plannedLossMutex);
+    plannedLoss = {loss, std::move(afterwards)};
+    lossPlanned = loss != CommitLoss::None;
+}
+
+void DbSession::endConnection()
+{
+    if (m_server) {
+        // The connection's own server process ends it; the statement fails with the loss.
+        QSqlQuery end = query();
+        if (!end.exec(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())")))
+            fail(QStringLiteral("the connection was ended"), end.lastError());
+        m_broken = true;
+        return;
+    }
+    if (m_inTransaction) {
+        m_inTransaction = false;
+        run(QStringLiteral("ROLLBACK"), QStringLiteral("the change could not be undone"));
+    }
+}
+
+bool DbSession::lostAtCommit(const std::function<void()>& afterwards)
+{
+    m_inTransaction = false;
+    m_failure = Failure::Unreachable;
+    m_engineText = QStringLiteral("the connection was lost");
+    m_error = QStringLiteral("the change could not be stored: the connection to the database was "
+                             "lost");
+    m_commitOutcomeUnknown = true;
+    if (afterwards)
+        afterwards();
+    return false;
+}
+
+bool DbSession::closedWhileIdle() const
+{
+    if (!m_server || !m_open || m_inTransaction)
+        return false;
+    for (const auto& [name, kept] : m_kept) {
+        if (kept->inUse)
+            return false; // within an operation
+    }
+    const ClientState* client = loadedClientState();
+    PGconn* connection = driverHandle<PGconn>(*this, {"PGconn*", "pg_conn*"});
+    if (!client || !connection)
+        return false;
+    const PGTransactionStatusType state = client->transactionStatus(connection);
+    if (state == PQTRANS_UNKNOWN)
+        return true; // the client library knows it is closed
+    if (state != PQTRANS_IDLE)
+        return false; // a statement or a transaction is under way
+    const int socket = client->socket(connection);
+    if (socket < 0)
+        return true;
+    // Between operations the server sends nothing unasked: anything to read is its farewell
+    // ("terminating connection") or the end of the connection.
+    pollfd probe{socket, POLLIN, 0};
+    return ::poll(&probe, 1, 0) > 0;
 }
 
 void DbSession::rollback()

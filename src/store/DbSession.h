@@ -69,6 +69,12 @@ public:
     // A server connection that was lost: every later statement would fail, so the owner opens
     // a new one for the next operation.
     bool isBroken() const { return m_broken; }
+    // Whether the server closed this connection while it stood idle between operations (the
+    // server was stopped or restarted): the server's farewell, or the end of the connection,
+    // waits to be read although no statement is under way. Nothing is sent to find out, and a
+    // connection with a statement or transaction under way is never taken for closed. False
+    // for a file, and where the client library of the driver cannot be reached.
+    bool closedWhileIdle() const;
 
     // A statement written for SQLite, as this connection's engine takes it (see ServerDialect).
     QString adapted(const QString& statement) const;
@@ -99,6 +105,18 @@ public:
     // Commits; on failure the transaction is rolled back and the reason recorded.
     bool commit();
     void rollback();
+    // Whether the last commit() failed without telling whether the change was stored: the
+    // connection was lost once COMMIT had gone out (or while it went), so the server may have
+    // stored the change before the connection ended, or rolled it back. The owner finds out on
+    // a new connection.
+    bool commitOutcomeUnknown() const { return m_commitOutcomeUnknown; }
+
+    // For tests: the next commit of any connection loses the connection, as a cut cable or a
+    // stopped server would, before COMMIT reaches the database (nothing is stored) or after the
+    // database stored the change (its reply is lost). Then afterwards runs, before commit()
+    // returns.
+    enum class CommitLoss { None, BeforeCommit, AfterCommit };
+    static void loseNextCommit(CommitLoss loss, std::function<void()> afterwards = {});
 
     // How long an operation waits for a lock another program holds on the file before it fails.
     static void setBusyTimeout(int milliseconds);
@@ -128,6 +146,11 @@ private:
     void openFile(const QString& filePath, Access access);
     void openServer(const DatabaseAddress& address, Access access);
     bool fail(const QString& what, const QSqlError& error);
+    // Ends the connection as a lost one would end (the test seam of loseNextCommit): on a
+    // server the connection's own server process is ended; on a file the transaction is rolled
+    // back, as when the program is killed.
+    void endConnection();
+    bool lostAtCommit(const std::function<void()>& afterwards);
     bool run(const QString& statement, const QString& what);
     PreparedQuery keep(const QString& name, const std::function<QString()>& statement,
                        const QString& what);
@@ -143,6 +166,7 @@ private:
     bool m_inTransaction = false;
     bool m_server = false;
     bool m_broken = false;
+    bool m_commitOutcomeUnknown = false;
     std::unordered_map<QString, std::unique_ptr<Kept>> m_kept;
 };
 

@@ -1,16 +1,14 @@
 #include "DueScan.h"
 
 #include "DbSession.h"
+#include "EngineLibrary.h"
 #include "RecordStore.h"
 #include "ReminderStore.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
 #include <array>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <initializer_list>
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
@@ -60,38 +58,6 @@ struct Pass {
         return true;
     }
 };
-
-// A library one of Qt's drivers loaded, by its file name: nothing when none is loaded. The
-// functions are taken from it by name, so that the program links no copy of its own.
-class LoadedLibrary {
-public:
-    explicit LoadedLibrary(const char* file)
-        : m_library(dlopen(file, RTLD_NOW | RTLD_NOLOAD))
-    {}
-    explicit operator bool() const { return m_library != nullptr; }
-    template <typename Function>
-    void take(Function& function, const char* name) const
-    {
-        function = reinterpret_cast<Function>(dlsym(m_library, name));
-    }
-
-private:
-    void* m_library;
-};
-
-// The handle of the connection's driver, when the driver names its type as one of the names.
-template <typename Handle>
-Handle* driverHandle(DbSession& session, std::initializer_list<const char*> typeNames)
-{
-    const QVariant handle = session.database().driver()->handle();
-    if (!handle.isValid())
-        return nullptr;
-    for (const char* name : typeNames) {
-        if (qstrcmp(handle.typeName(), name) == 0)
-            return *static_cast<Handle* const*>(handle.constData());
-    }
-    return nullptr;
-}
 
 // The functions of the SQLite library that Qt's driver loaded (on Debian the system's library),
 // found in it at run time: the program itself does not link a library of its own, so both work

@@ -2,12 +2,14 @@
 
 #include "Database.h"
 #include "DbSession.h"
+#include "ServerDialect.h"
 #include "core/FieldTable.h"
 #include "core/FileNumber.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUuid>
 #include <QVariant>
 
 const QString RecordStore::TableName = QStringLiteral("CustomData");
@@ -15,6 +17,10 @@ const QString RecordStore::ItemTableName = QStringLiteral("job_items");
 const QString RecordStore::TakenLinesTableName = QStringLiteral("lines_from_catalogue");
 const QString RecordStore::ChangedText =
     QStringLiteral("the stored record was changed by someone else since it was shown");
+const QString RecordStore::UncertainText =
+    QStringLiteral("the connection to the database was lost while the change was stored, and "
+                   "whether it went in could not be found out");
+const QString RecordStore::TokenColumn = QStringLiteral("save_token");
 
 namespace {
 // Null for an empty optional; the driver binds a null QString as Null too, so empty text is
@@ -29,6 +35,42 @@ QVariant toVariant(const std::optional<QString>& value)
 QString nonNullText(const QString& text)
 {
     return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// A comparison "field = value" of the record table as the engine finds it through the field's
+// index: on a server the index of a typed field holds its first characters only (ServerDialect),
+// and the value is bound once for them and once for the whole.
+struct FieldEquals {
+    QString condition;
+    int binds = 1;
+};
+
+FieldEquals fieldEquals(const DbSession& session, const QStringList& columns, int slot)
+{
+    if (session.isServer() && ServerDialect::indexedByPrefix(slot))
+        return {ServerDialect::prefixEquals(columns.at(slot)), 2};
+    return {columns.at(slot) + QStringLiteral(" = ?"), 1};
+}
+
+// Binds the value at the position, as often as its comparison takes it; the next position.
+int bindCompared(QSqlQuery& query, int position, const QString& value, int binds)
+{
+    for (int n = 0; n < binds; ++n)
+        query.bindValue(position++, nonNullText(value));
+    return position;
+}
+
+// Whether two fields read the same to the operator: an empty field is empty whether it was
+// stored as Null or as empty text.
+bool sameField(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.value_or(QString()) == b.value_or(QString());
+}
+
+// A token of its own for one write, read back when its commit's outcome is unknown.
+QString newToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // The select list of a statement that reads whole rows (read by rowFrom).
@@ -146,6 +188,16 @@ Result<QStringList> RecordStore::columns(DbSession& session) const
         const Result<QStringList> names = recordColumnNames(session);
         if (!names)
             return names;
+        // The token column of layout 4 follows the fields; a file of an older layout has none.
+        QSqlQuery query = session.query();
+        if (!session.exec(
+                query,
+                QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(session.quotedTable(TableName))))
+            return Result<QStringList>::failure(session.error());
+        m_tokenColumn =
+            query.record().indexOf(TokenColumn) >= FieldSlots::Count
+                ? session.database().driver()->escapeIdentifier(TokenColumn, QSqlDriver::FieldName)
+                : QString();
         m_columns = names.value();
         m_columnsGeneration = m_database.generation();
     }
@@ -161,24 +213,34 @@ Result<RecordStore::Opened> RecordStore::openForReading() const
     const Result<QStringList> names = columns(*session.value());
     if (!names)
         return R::failure(names.error());
-    return R::success({session.value(), names.value()});
+    return R::success({session.value(), names.value(), tokenColumn()});
 }
 
 Result<RecordStore::Opened> RecordStore::openForWriting() const
 {
     using R = Result<Opened>;
-    const Result<DbSession*> session = m_database.connection();
+    Result<DbSession*> session = m_database.connection();
     if (!session)
         return R::failure(session.error());
     // BEGIN IMMEDIATE: the write lock is held before the first read.
-    if (!session.value()->begin())
-        return R::failure(session.value()->error());
+    if (!session.value()->begin()) {
+        // A server connection found lost at the first statement (a restart of the server the
+        // check of the idle connection could not see): nothing was written, and the write goes
+        // on over a new one.
+        if (!session.value()->isBroken())
+            return R::failure(session.value()->error());
+        session = m_database.connection();
+        if (!session)
+            return R::failure(session.error());
+        if (!session.value()->begin())
+            return R::failure(session.value()->error());
+    }
     const Result<QStringList> names = columns(*session.value());
     if (!names) {
         session.value()->rollback();
         return R::failure(names.error());
     }
-    return R::success({session.value(), names.value()});
+    return R::success({session.value(), names.value(), tokenColumn()});
 }
 
 Result<qint64> RecordStore::append(const RecordRow& row,
@@ -200,6 +262,24 @@ RecordStore::appendNumbered(const RecordRow& row,
 Result<SavedJob> RecordStore::appendRow(RecordRow row,
                                         const std::optional<std::vector<JobItemLine>>& items,
                                         bool numbered) const
+{
+    using R = Result<SavedJob>;
+    Unsettled unsettled;
+    const R stored = storeRow(std::move(row), items, numbered, unsettled);
+    if (stored || !unsettled.unknown)
+        return stored;
+    // The connection was lost while the job was committed: the job is there or not.
+    const Result<bool> found = isStored(unsettled);
+    if (!found)
+        return R::failure(QStringLiteral("%1 (%2)").arg(UncertainText, found.error()));
+    if (!found.value())
+        return stored;
+    return R::success({unsettled.sequence, unsettled.fileNumber});
+}
+
+Result<SavedJob> RecordStore::storeRow(RecordRow row,
+                                       const std::optional<std::vector<JobItemLine>>& items,
+                                       bool numbered, Unsettled& unsettled) const
 {
     using R = Result<SavedJob>;
     const Result<Opened> opened = openForWriting();
@@ -270,9 +350,43 @@ Result<SavedJob> RecordStore::appendRow(RecordRow row,
         if (!kept)
             return R::failure(kept.error());
     }
-    if (!session.commit())
+    if (!session.commit()) {
+        // A sequence number is never given twice: when the row of this one is there, it is
+        // this job.
+        unsettled = {session.commitOutcomeUnknown(),
+                     sequence,
+                     QString(),
+                     row[FieldSlots::FileNumber].value_or(QString()),
+                     {}};
         return R::failure(session.error());
+    }
     return R::success({sequence, row[FieldSlots::FileNumber].value_or(QString())});
+}
+
+Result<bool> RecordStore::isStored(const Unsettled& unsettled) const
+{
+    using R = Result<bool>;
+    // A new connection when the old one was lost; the write lock waits for the lost one's
+    // transaction to end.
+    const Result<Opened> opened = openForWriting();
+    if (!opened)
+        return R::failure(opened.error());
+    DbSession& session = *opened.value().session;
+    const RollbackGuard guard(session);
+    const QString& sequenceColumn = opened.value().columns.at(0);
+    QSqlQuery query = session.query();
+    query.prepare(
+        unsettled.token.isEmpty()
+            ? QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                  .arg(session.quotedTable(TableName), sequenceColumn)
+            : QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                  .arg(session.quotedTable(TableName), sequenceColumn, opened.value().tokenColumn));
+    query.addBindValue(unsettled.sequence);
+    if (!unsettled.token.isEmpty())
+        query.addBindValue(unsettled.token);
+    if (!session.exec(query) || !query.next())
+        return R::failure(session.error());
+    return R::success(query.value(0).toLongLong() == 1);
 }
 
 Result<std::optional<RecordRow>> RecordStore::fetch(qint64 sequence) const
@@ -328,16 +442,18 @@ Result<std::vector<SameRecord>> RecordStore::findSame(const QString& licence,
     DbSession& session = *opened.value().session;
     const Result<QStringList> names = Result<QStringList>::success(opened.value().columns);
     const QStringList& column = names.value();
+    const FieldEquals byLicence = fieldEquals(session, column, FieldSlots::Licence);
+    const FieldEquals byName = fieldEquals(session, column, FieldSlots::CustomerName);
     const PreparedQuery query = session.prepared(QStringLiteral("records: same records"), [&] {
-        return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %2 = ? ORDER BY %1")
+        return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %6 ORDER BY %1")
             .arg(column.at(0), column.at(FieldSlots::CustomerName),
                  column.at(FieldSlots::RecordDate), session.quotedTable(TableName),
-                 column.at(FieldSlots::Licence));
+                 byLicence.condition, byName.condition);
     });
     if (!query)
         return R::failure(session.error());
-    query->bindValue(0, nonNullText(licence));
-    query->bindValue(1, nonNullText(customerName));
+    bindCompared(*query, bindCompared(*query, 0, licence, byLicence.binds), customerName,
+                 byName.binds);
     if (!session.exec(*query))
         return R::failure(session.error());
     std::vector<SameRecord> found;
@@ -352,6 +468,30 @@ RecordStore::cover(qint64 sequence,
                    const std::function<RecordRow(const RecordRow& stored)>& compose,
                    const std::optional<std::vector<JobItemLine>>& items,
                    const std::optional<RecordRow>& shown) const
+{
+    using R = Result<std::optional<RecordRow>>;
+    Unsettled unsettled;
+    const R covered = coverRow(sequence, compose, items, shown, unsettled);
+    if (covered || !unsettled.unknown)
+        return covered;
+    // The connection was lost while the cover was committed: the row holds its token or not.
+    // Without a token column (an older layout) that cannot be told.
+    const Result<bool> found = unsettled.token.isEmpty()
+                                   ? Result<bool>::failure(QStringLiteral("the database keeps no "
+                                                                          "token of its writes"))
+                                   : isStored(unsettled);
+    if (!found)
+        return R::failure(QStringLiteral("%1 (%2)").arg(UncertainText, found.error()));
+    if (!found.value())
+        return covered;
+    return R::success(unsettled.written);
+}
+
+Result<std::optional<RecordRow>>
+RecordStore::coverRow(qint64 sequence,
+                      const std::function<RecordRow(const RecordRow& stored)>& compose,
+                      const std::optional<std::vector<JobItemLine>>& items,
+                      const std::optional<RecordRow>& shown, Unsettled& unsettled) const
 {
     using R = Result<std::optional<RecordRow>>;
     const Result<Opened> opened = openForWriting();
@@ -379,9 +519,11 @@ RecordStore::cover(qint64 sequence,
         stored = rowFrom(*read);
     }
     if (shown) {
+        // Compared as the operator reads them: an empty field is empty whether it is stored as
+        // Null or as empty text.
         QStringList changed;
         for (int slot = 1; slot < FieldSlots::Count; ++slot) {
-            if (stored[std::size_t(slot)] != (*shown)[std::size_t(slot)])
+            if (!sameField(stored[std::size_t(slot)], (*shown)[std::size_t(slot)]))
                 changed.append(FieldTable::displayName(slot));
         }
         if (!changed.isEmpty())
@@ -389,21 +531,28 @@ RecordStore::cover(qint64 sequence,
                 QStringLiteral("%1 (%2)").arg(ChangedText, changed.join(QStringLiteral(", "))));
     }
     const RecordRow written = compose(stored);
+    const QString& token = opened.value().tokenColumn;
+    const QString ownToken = token.isEmpty() ? QString() : newToken();
 
     {
         const PreparedQuery update = session.prepared(QStringLiteral("records: cover"), [&] {
             QStringList assignments;
             for (int i = 1; i < FieldSlots::Count; ++i)
                 assignments.append(column.at(i) + QStringLiteral(" = ?"));
+            if (!token.isEmpty())
+                assignments.append(token + QStringLiteral(" = ?"));
             return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                 .arg(session.quotedTable(TableName), assignments.join(QStringLiteral(", ")),
                      column.at(0));
         });
         if (!update)
             return R::failure(session.error());
+        int position = 0;
         for (int i = 1; i < FieldSlots::Count; ++i)
-            update->bindValue(i - 1, toVariant(written[std::size_t(i)]));
-        update->bindValue(FieldSlots::Count - 1, sequence);
+            update->bindValue(position++, toVariant(written[std::size_t(i)]));
+        if (!token.isEmpty())
+            update->bindValue(position++, ownToken);
+        update->bindValue(position, sequence);
         if (!session.exec(*update))
             return R::failure(session.error());
         if (update->numRowsAffected() != 1)
@@ -416,10 +565,12 @@ RecordStore::cover(qint64 sequence,
         if (!kept)
             return R::failure(kept.error());
     }
-    if (!session.commit())
-        return R::failure(session.error());
     RecordRow result = written;
     result[0] = QString::number(sequence);
+    if (!session.commit()) {
+        unsettled = {session.commitOutcomeUnknown(), sequence, ownToken, QString(), result};
+        return R::failure(session.error());
+    }
     return R::success(result);
 }
 
@@ -442,16 +593,19 @@ RecordStore::findByKeywords(const QString& rule, const std::vector<KeywordCompar
     }
     // The rule over "field = ?" comparisons.
     QString condition = rule;
+    std::vector<int> binds;
     for (const KeywordComparison& comparison : comparisons) {
         // The sequence number is compared as text, like every other field.
-        const QString field = comparison.column == 0 ? QStringLiteral("CAST(%1 AS TEXT)").arg(seq)
-                                                     : column.at(comparison.column);
-        condition = condition.arg(field + QStringLiteral(" = ?"));
+        const FieldEquals equals =
+            comparison.column == 0 ? FieldEquals{QStringLiteral("CAST(%1 AS TEXT) = ?").arg(seq), 1}
+                                   : fieldEquals(session, column, comparison.column);
+        condition = condition.arg(equals.condition);
+        binds.push_back(equals.binds);
     }
     const auto bindKeywords = [&](QSqlQuery& query) {
         int position = 0;
-        for (const KeywordComparison& comparison : comparisons)
-            query.bindValue(position++, nonNullText(comparison.keyword));
+        for (std::size_t n = 0; n < comparisons.size(); ++n)
+            position = bindCompared(query, position, comparisons[n].keyword, binds[n]);
     };
     const auto readFound = [](QSqlQuery& query) {
         std::vector<FoundRecord> found;
@@ -546,6 +700,22 @@ Result<std::vector<FoundRecord>> RecordStore::listFirst(int limit) const
 Result<bool> RecordStore::remove(qint64 sequence) const
 {
     using R = Result<bool>;
+    Unsettled unsettled;
+    const R removed = removeRow(sequence, unsettled);
+    if (removed || !unsettled.unknown)
+        return removed;
+    // The connection was lost while the deletion was committed: the row is gone or not.
+    const Result<bool> found = isStored(unsettled);
+    if (!found)
+        return R::failure(QStringLiteral("%1 (%2)").arg(UncertainText, found.error()));
+    if (found.value())
+        return removed;
+    return R::success(true);
+}
+
+Result<bool> RecordStore::removeRow(qint64 sequence, Unsettled& unsettled) const
+{
+    using R = Result<bool>;
     const Result<Opened> opened = openForWriting();
     if (!opened)
         return R::failure(opened.error());
@@ -583,8 +753,11 @@ Result<bool> RecordStore::remove(qint64 sequence) const
         if (!gone)
             return R::failure(gone.error());
     }
-    if (!session.commit())
+    if (!session.commit()) {
+        unsettled = {
+            session.commitOutcomeUnknown() && deleted == 1, sequence, QString(), QString(), {}};
         return R::failure(session.error());
+    }
     return R::success(deleted == 1);
 }
 
@@ -606,18 +779,22 @@ Result<std::vector<RecordRow>> RecordStore::jobsWhere(const QString& statementNa
         return R::failure(opened.error());
     DbSession& session = *opened.value().session;
     const QStringList& column = opened.value().columns;
+    std::vector<FieldEquals> comparisons;
+    for (const int slot : fieldSlots)
+        comparisons.push_back(fieldEquals(session, column, slot));
     const PreparedQuery query = session.prepared(statementName, [&] {
         QStringList conditions;
-        for (const int slot : fieldSlots)
-            conditions << column.at(slot) + QStringLiteral(" = ?");
+        for (const FieldEquals& equals : comparisons)
+            conditions << equals.condition;
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
             .arg(rowColumns(column, session), session.quotedTable(TableName),
                  conditions.join(QStringLiteral(" AND ")), column.at(0));
     });
     if (!query)
         return R::failure(session.error());
+    int position = 0;
     for (int n = 0; n < values.size(); ++n)
-        query->bindValue(n, nonNullText(values[n]));
+        position = bindCompared(*query, position, values[n], comparisons[std::size_t(n)].binds);
     if (!session.exec(*query))
         return R::failure(session.error());
     std::vector<RecordRow> jobs;

@@ -48,7 +48,9 @@ struct CustomerMatch {
 // the table itself (once per connection). Every call works on the database's one connection.
 // A write is one transaction that takes the write lock before it reads anything, and it counts
 // as done only when the rows it was meant to change did change: a write that the file swallows
-// (through a trigger or a view) is a failure, and nothing of it is kept.
+// (through a trigger or a view) is a failure, and nothing of it is kept. When the connection is
+// lost while a write is committed, the store asks the database on a new connection whether it
+// went in, and answers accordingly; when it cannot be asked, the error starts with UncertainText.
 // A job just saved: its sequence number and the file number it was stored with.
 struct SavedJob {
     qint64 sequence = 0;
@@ -65,6 +67,12 @@ public:
     // The start of the error of a cover refused because the stored row changed since it was
     // shown.
     static const QString ChangedText;
+    // The start of the error of a save, cover or deletion whose outcome could not be found
+    // out: the connection was lost while it was committed, and the database could not be asked
+    // afterwards whether it went in.
+    static const QString UncertainText;
+    // The column of the token each cover writes with the job (layout 4).
+    static const QString TokenColumn;
 
     explicit RecordStore(Database& database);
 
@@ -146,13 +154,36 @@ public:
             visit) const;
 
 private:
+    // What a write that failed at its commit leaves to be found out: the connection was lost
+    // once COMMIT had gone out, so the write may have gone in.
+    struct Unsettled {
+        bool unknown = false;
+        qint64 sequence = 0;
+        QString token; // written with a cover; empty when the table has no token column
+        QString fileNumber;
+        RecordRow written; // what a cover wrote
+    };
     Result<SavedJob> appendRow(RecordRow row, const std::optional<std::vector<JobItemLine>>& items,
                                bool numbered) const;
+    Result<SavedJob> storeRow(RecordRow row, const std::optional<std::vector<JobItemLine>>& items,
+                              bool numbered, Unsettled& unsettled) const;
+    Result<std::optional<RecordRow>>
+    coverRow(qint64 sequence, const std::function<RecordRow(const RecordRow& stored)>& compose,
+             const std::optional<std::vector<JobItemLine>>& items,
+             const std::optional<RecordRow>& shown, Unsettled& unsettled) const;
+    Result<bool> removeRow(qint64 sequence, Unsettled& unsettled) const;
+    // After a commit whose outcome is unknown: whether the row of the sequence number is
+    // stored (with the token, when one is given). It asks on a new connection, under the write
+    // lock: once the lock is free, the transaction of the lost connection has ended one way or
+    // the other. A failure when the database cannot be asked.
+    Result<bool> isStored(const Unsettled& unsettled) const;
     struct Opened {
         DbSession* session = nullptr;
         QStringList columns;
+        QString tokenColumn; // empty for a table without one
     };
     Result<QStringList> columns(DbSession& session) const;
+    QString tokenColumn() const { return m_tokenColumn; }
     Result<Opened> openForReading() const;
     // The jobs whose columns of the given slots equal the values, in table order; the statement
     // is kept under its name.
@@ -174,6 +205,7 @@ private:
     mutable bool m_hasTakenLinesTable = false;
     mutable quint64 m_takenLinesGeneration = ~quint64(0);
     mutable QStringList m_columns;
+    mutable QString m_tokenColumn;
     mutable quint64 m_columnsGeneration = 0;
 };
 

@@ -135,6 +135,17 @@ Status ReminderStore::writeIntervals(
     if (!session.begin())
         return Status::failure(session.error());
     const RollbackGuard guard(session);
+    if (const Status put = putIntervals(session, modelId, services); !put)
+        return put;
+    if (!session.commit())
+        return Status::failure(session.error());
+    return Status::success();
+}
+
+Status ReminderStore::putIntervals(
+    DbSession& session, qint64 modelId,
+    const std::array<ServiceDue::Interval, ServiceDue::ServiceCount>& services)
+{
     QSqlQuery model = session.query();
     model.prepare(QStringLiteral("SELECT count(*) FROM models WHERE model_id = ?"));
     model.addBindValue(modelId);
@@ -160,8 +171,6 @@ Status ReminderStore::writeIntervals(
         if (write.numRowsAffected() != 1)
             return Status::failure(QStringLiteral("the interval was not stored"));
     }
-    if (!session.commit())
-        return Status::failure(session.error());
     return Status::success();
 }
 

@@ -56,6 +56,11 @@ public:
     static Result<std::vector<ModelIntervals>> modelIntervals(DbSession& session);
     static Result<std::vector<ContactMark>> contactMarks(DbSession& session);
     static ServiceDue::IntervalTable tableOf(const std::vector<ModelIntervals>& models);
+    // Puts the intervals of one model in place of its stored ones inside the transaction the
+    // caller began on the session; refused when the model is not in the table "models".
+    static Status
+    putIntervals(DbSession& session, qint64 modelId,
+                 const std::array<ServiceDue::Interval, ServiceDue::ServiceCount>& services);
 
 private:
     Database& m_database;

@@ -1,6 +1,7 @@
 #include "ServerDialect.h"
 
 #include "DbSession.h"
+#include "core/FieldTable.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +29,29 @@ QString adapted(const QString& sqliteStatement)
         QStringLiteral("(?<![\"\\w])CustomData(?![\"\\w])"));
     statement.replace(recordTable, QStringLiteral("\"CustomData\""));
     return statement;
+}
+
+bool indexedByPrefix(int slot)
+{
+    using namespace FieldSlots;
+    switch (slot) {
+    case Licence:
+    case Distance:
+    case CustomerName:
+    case Telephone:
+    case Mobile:
+    case City:
+    case Address:
+    case IdentityNumber:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString prefixEquals(const QString& column)
+{
+    return QStringLiteral("(left(%1, %2) = left(?, %2) AND %1 = ?)").arg(column).arg(IndexedPrefix);
 }
 
 bool fixCounters(DbSession& session)

@@ -22,6 +22,18 @@ QString adapted(const QString& sqliteStatement);
 
 inline const QString LayoutTable = QStringLiteral("garvex_layout");
 
+// On a server an index entry takes at most about 2,700 bytes, less than a field of 10,000
+// characters that does not compress. The indexes of the fields of the record table an operator
+// types (licence, distance, name, telephone, mobile, city, address, ID) therefore hold the first
+// IndexedPrefix characters of the value (migrations/server/004-long-text-indexes.sql).
+inline constexpr int IndexedPrefix = 200;
+// Whether the field of the record table in that slot is indexed by its first characters.
+bool indexedByPrefix(int slot);
+// The condition that the column equals a bound value, as the server finds it through such an
+// index: the first characters compared, then the whole value, so that it is exact. The value is
+// bound twice.
+QString prefixEquals(const QString& column);
+
 // Sets each identity counter past the highest key stored, after rows were written with keys of
 // their own (the default catalogue, a copy of a database); within the caller's transaction.
 bool fixCounters(DbSession& session);

@@ -1,5 +1,6 @@
 #include "Backups.h"
 
+#include "core/ScratchFile.h"
 #include "platform/BackgroundTask.h"
 #include "platform/Services.h"
 #include "store/Database.h"
@@ -16,6 +17,36 @@ QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// The share of a copy done, from the size of its scratch file, which the copy names from its
+// own thread.
+class ScratchProgress {
+public:
+    explicit ScratchProgress(qint64 size)
+        : m_size(std::max<qint64>(1, size))
+    {}
+    std::function<void(const QString&)> started()
+    {
+        return [this](const QString& path) {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_scratch = path;
+        };
+    }
+    std::function<int()> percent()
+    {
+        return [this] {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            return m_scratch.isEmpty()
+                       ? 0
+                       : int(std::min<qint64>(100, QFileInfo(m_scratch).size() * 100 / m_size));
+        };
+    }
+
+private:
+    const qint64 m_size;
+    std::mutex m_lock;
+    QString m_scratch;
+};
 } // namespace
 
 Backups::Backups(Services& services, Database& database, QWidget* window)
@@ -65,30 +96,33 @@ std::optional<QString> Backups::backUpNow()
     const QString name = DatabaseBackup::fileName(databasePath, m_services.clock.now(),
                                                   DatabaseBackup::Kind::Manual);
     const qint64 size = std::max<qint64>(1, QFileInfo(databasePath).size());
-    std::mutex scratchLock;
-    QString scratch;
+    ScratchProgress progress(size);
     std::optional<Result<QString>> made;
+    ScratchFile::Removed removed;
     BackgroundTask::run(
         m_window, QStringLiteral("Back up now"), QStringLiteral("Writing and checking the backup…"),
         [&] {
-            made = DatabaseBackup::backUp(databasePath, *folder, name, [&](const QString& path) {
-                const std::lock_guard<std::mutex> guard(scratchLock);
-                scratch = path;
-            });
+            // What backups cut off left in the folder goes first.
+            removed = DatabaseBackup::removeLeftovers(*folder, databasePath);
+            made = DatabaseBackup::backUp(databasePath, *folder, name, progress.started());
         },
-        [&] {
-            const std::lock_guard<std::mutex> guard(scratchLock);
-            return scratch.isEmpty() ? 0 : int(QFileInfo(scratch).size() * 100 / size);
-        });
+        progress.percent());
+    const QString cleaned =
+        removed.files.isEmpty()
+            ? QString()
+            : QStringLiteral("\r\n%1 that backups cut off had left in the folder %2 removed.")
+                  .arg(ScratchFile::describe(removed),
+                       removed.files.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     if (!made || !*made) {
-        m_services.messages.inform(QStringLiteral("The backup was NOT made: %1.")
-                                       .arg(made ? made->error() : QStringLiteral("it stopped")),
-                                   m_window);
+        m_services.messages.inform(
+            QStringLiteral("The backup was NOT made: %1.%2")
+                .arg(made ? made->error() : QStringLiteral("it stopped"), cleaned),
+            m_window);
         return std::nullopt;
     }
-    m_services.messages.inform(
-        QStringLiteral("The backup was written and checked: \"%1\".").arg(shown(made->value())),
-        m_window);
+    m_services.messages.inform(QStringLiteral("The backup was written and checked: \"%1\".%2")
+                                   .arg(shown(made->value()), cleaned),
+                               m_window);
     return made->value();
 }
 
@@ -115,6 +149,7 @@ bool Backups::startAutomatic(std::function<void()> finished)
                 QStringLiteral("the folder \"%1\" cannot be made").arg(shown(result->folder));
             return;
         }
+        result->removed = DatabaseBackup::removeLeftovers(result->folder, databasePath);
         const Result<QString> made = DatabaseBackup::backUp(databasePath, result->folder, name);
         if (!made) {
             result->error = made.error();
@@ -172,12 +207,50 @@ void Backups::automaticDone()
                                                             "makes a backup by hand."),
                                    m_window);
     }
+    // Told once: the files are gone afterwards.
+    if (!result->removed.files.isEmpty())
+        m_services.messages.inform(
+            QStringLiteral("%1 that backups cut off had left in \"%2\" %3 removed.")
+                .arg(ScratchFile::describe(result->removed), shown(result->folder),
+                     result->removed.files.size() == 1 ? QStringLiteral("was")
+                                                       : QStringLiteral("were")),
+            m_window);
     settings.sync();
     if (m_finished) {
         const std::function<void()> finished = std::move(m_finished);
         m_finished = nullptr;
         finished();
     }
+}
+
+void Backups::removeLeftovers()
+{
+    if (!m_database.isFile())
+        return;
+    QStringList removed;
+    const ScratchFile::Removed scratch = DatabaseBackup::removeLeftovers(
+        QFileInfo(m_database.path()).absolutePath(), m_database.path());
+    if (!scratch.files.isEmpty())
+        removed << QStringLiteral("%1 of backups, restores or copies kept before them")
+                       .arg(ScratchFile::describe(scratch));
+    const QStringList copies = m_database.takeRemovedCopies();
+    if (!copies.isEmpty()) {
+        QStringList names;
+        for (const QString& copy : copies)
+            names << QStringLiteral("\"%1\"").arg(QFileInfo(copy).fileName());
+        removed << QStringLiteral("%1 of the database made before a change of its layout that "
+                                  "was cut off, the same as the copy kept (%2)")
+                       .arg(copies.size() == 1 ? QStringLiteral("a copy")
+                                               : QStringLiteral("%1 copies").arg(copies.size()),
+                            names.join(QStringLiteral(", ")));
+    }
+    if (removed.isEmpty())
+        return;
+    m_services.messages.inform(QStringLiteral("Garvex removed what work that was cut off (the "
+                                              "program stopped in the middle) had left beside "
+                                              "the database file: %1.")
+                                   .arg(removed.join(QStringLiteral("; "))),
+                               m_window);
 }
 
 bool Backups::restore()
@@ -196,9 +269,12 @@ bool Backups::restore()
             m_window))
         return false;
     const QString databasePath = m_database.path();
+    ScratchProgress progress(std::max<qint64>(1, QFileInfo(*chosen).size()));
     std::optional<Result<QString>> staged;
-    BackgroundTask::run(m_window, QStringLiteral("Restore"), QStringLiteral("Checking the backup…"),
-                        [&] { staged = DatabaseBackup::stage(databasePath, *chosen); });
+    BackgroundTask::run(
+        m_window, QStringLiteral("Restore"), QStringLiteral("Copying and checking the backup…"),
+        [&] { staged = DatabaseBackup::stage(databasePath, *chosen, progress.started()); },
+        progress.percent());
     if (!staged || !*staged) {
         m_services.messages.inform(
             QStringLiteral("The backup was NOT restored: %1. Nothing was changed.")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ScratchFile.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -38,6 +40,12 @@ public:
     // Waits until an automatic backup under way is done and reported.
     void waitForAutomatic();
 
+    // Removes what backups, restores and changes of layout that were cut off (the program
+    // killed, the machine stopped) left beside the database file, and says so once; called at
+    // start. Scratch files of work still going, in this program or another, stay
+    // (DatabaseBackup::removeLeftovers); so does every file the program did not make.
+    void removeLeftovers();
+
     // "Restore…": asks for a backup, checks it, and puts it in place of the database file,
     // keeping the current file beside it under a dated name. True when the backup is in place;
     // the window must then read the database again.
@@ -50,6 +58,7 @@ private:
         QString written;
         QString error;
         QString rotationError;
+        ScratchFile::Removed removed;
     };
     void automaticDone();
     bool noFileBackup(const QString& what);

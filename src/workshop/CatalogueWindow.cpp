@@ -6,6 +6,8 @@
 #include "core/JobFacts.h"
 #include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
+#include "core/WholeFile.h"
+#include "platform/BackgroundTask.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
 
@@ -18,9 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableView>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 QPushButton* button(const QString& caption, QWidget* parent, QBoxLayout* row)
@@ -107,7 +110,7 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
             [this] { exportCatalogue(); });
     layout->addLayout(itemRow);
 
-    // The model's service intervals, saved on their own.
+    // The model's service intervals, saved with the items.
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(new QLabel(QStringLiteral("Service every:"), this));
     for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
@@ -124,8 +127,6 @@ CatalogueWindow::CatalogueWindow(Services& services, CatalogueStore& catalogue, 
         }
     }
     intervalRow->addStretch();
-    connect(button(QStringLiteral("Save intervals"), this, intervalRow), &QPushButton::clicked,
-            this, [this] { saveIntervals(); });
     layout->addLayout(intervalRow);
 
     auto* bottom = new QHBoxLayout;
@@ -164,18 +165,24 @@ void CatalogueWindow::fillModels(const QString& select)
             chosen = m_model->count();
         m_model->addItem(caption, model.itemTable);
     }
-    m_filling = false;
-    m_model->setCurrentIndex(-1);
     m_model->setCurrentIndex(m_model->count() > 0 ? chosen : -1);
+    m_filling = false;
+    // The chosen model is read unless it is the one shown already (renamed, retired or
+    // restored), whose edits stay.
+    modelChosen();
 }
 
 bool CatalogueWindow::leaveEdits()
 {
-    if (!m_items->isModified())
+    const bool items = m_items->isModified();
+    const bool intervals = intervalsModified();
+    if (!items && !intervals)
         return true;
+    const QString what = !intervals ? QStringLiteral("The items")
+                         : items    ? QStringLiteral("The items and service intervals")
+                                    : QStringLiteral("The service intervals");
     return m_services.messages.askYesNo(
-        QStringLiteral("The items of %1 were changed and not saved. Drop the changes?")
-            .arg(m_table),
+        QStringLiteral("%1 of %2 were changed and not saved. Drop the changes?").arg(what, m_table),
         this);
 }
 
@@ -202,36 +209,55 @@ void CatalogueWindow::showIntervals()
     for (QLineEdit* edit : m_intervals)
         edit->clear();
     const std::optional<CatalogueStore::Model> model = shownModel();
-    if (!model)
-        return;
-    const auto read = m_catalogue.intervalsOf(model->id);
-    if (!read) {
-        m_status->setText(QStringLiteral("The service intervals of %1 cannot be read: %2.")
-                              .arg(m_table, read.error()));
-        return;
+    // A file without a model table keeps no intervals.
+    for (QLineEdit* edit : m_intervals)
+        edit->setEnabled(model.has_value());
+    if (model) {
+        const auto read = m_catalogue.intervalsOf(model->id);
+        if (!read) {
+            m_status->setText(QStringLiteral("The service intervals of %1 cannot be read: %2.")
+                                  .arg(m_table, read.error()));
+            for (QLineEdit* edit : m_intervals)
+                edit->setEnabled(false);
+        } else {
+            // Written as they are read: by the rules of the locale.
+            const QLocale locale;
+            for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
+                const ServiceDue::Interval& interval = read.value()[std::size_t(service - 1)];
+                if (interval.km)
+                    intervalField(service, false)->setText(locale.toString(*interval.km));
+                if (interval.months)
+                    intervalField(service, true)->setText(locale.toString(*interval.months));
+            }
+        }
     }
-    for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
-        const ServiceDue::Interval& interval = read.value()[std::size_t(service - 1)];
-        if (interval.km)
-            intervalField(service, false)->setText(ServiceDue::kmText(*interval.km));
-        if (interval.months)
-            intervalField(service, true)->setText(QString::number(*interval.months));
-    }
+    for (std::size_t i = 0; i < m_intervals.size(); ++i)
+        m_shownIntervals[i] = m_intervals[i]->text();
 }
 
-bool CatalogueWindow::saveIntervals()
+bool CatalogueWindow::intervalsModified() const
 {
-    const std::optional<CatalogueStore::Model> model = shownModel();
-    if (!model)
-        return false;
+    for (std::size_t i = 0; i < m_intervals.size(); ++i)
+        if (m_intervals[i]->text() != m_shownIntervals[i])
+            return true;
+    return false;
+}
+
+std::array<ServiceDue::Interval, ServiceDue::ServiceCount>
+CatalogueWindow::typedIntervals(QStringList& refused) const
+{
     std::array<ServiceDue::Interval, ServiceDue::ServiceCount> services;
-    QStringList refused;
     for (int service = 1; service <= ServiceDue::ServiceCount; ++service) {
         for (const bool months : {false, true}) {
             QLineEdit* edit = intervalField(service, months);
-            const auto read = ServiceDue::readInterval(edit->text());
+            const auto read = ServiceDue::readInterval(
+                edit->text(),
+                months ? ServiceDue::IntervalUnit::Months : ServiceDue::IntervalUnit::Kilometres);
             if (!read) {
-                refused << QStringLiteral("%1: \"%2\"").arg(edit->accessibleName(), edit->text());
+                refused << QStringLiteral("%1: \"%2\" is not a whole number of %3 above 0.")
+                               .arg(edit->accessibleName(), edit->text(),
+                                    months ? QStringLiteral("months")
+                                           : QStringLiteral("kilometres"));
                 continue;
             }
             ServiceDue::Interval& interval = services[std::size_t(service - 1)];
@@ -241,23 +267,7 @@ bool CatalogueWindow::saveIntervals()
                 interval.km = *read;
         }
     }
-    if (!refused.isEmpty()) {
-        m_services.messages.inform(
-            QStringLiteral("The service intervals were NOT saved. These are no whole numbers "
-                           "above 0:\n%1")
-                .arg(refused.join(QLatin1Char('\n'))),
-            this);
-        return false;
-    }
-    const Status written = m_catalogue.writeIntervals(model->id, services);
-    if (!written) {
-        m_services.messages.inform(
-            QStringLiteral("The service intervals were NOT saved: %1").arg(written.error()), this);
-        return false;
-    }
-    m_status->setText(QStringLiteral("The service intervals of %1 %2 were saved.")
-                          .arg(model->carType, model->engine));
-    return true;
+    return services;
 }
 
 std::optional<CatalogueStore::Model> CatalogueWindow::shownModel() const
@@ -313,14 +323,17 @@ bool CatalogueWindow::save()
     if (m_table.isEmpty())
         return false;
     const std::vector<CatalogueItem> items = m_items->items();
-    const QStringList refused = ItemRules::check(items);
+    QStringList refused = ItemRules::check(items);
+    std::optional<std::array<ServiceDue::Interval, ServiceDue::ServiceCount>> intervals;
+    if (intervalsModified())
+        intervals = typedIntervals(refused);
     if (!refused.isEmpty()) {
         m_services.messages.inform(QStringLiteral("The catalogue was NOT saved:\r\n") +
                                        refused.join(QStringLiteral("\r\n")),
                                    this);
         return false;
     }
-    const Status saved = m_catalogue.writeItems(m_table, items, m_version);
+    const Status saved = m_catalogue.writeItems(m_table, items, m_version, intervals);
     if (!saved) {
         if (CatalogueStore::isConflict(saved)) {
             if (m_services.messages.askYesNo(
@@ -415,6 +428,13 @@ void CatalogueWindow::renameModel()
         if (!renamed)
             m_services.messages.inform(
                 QStringLiteral("The model was NOT renamed: %1.").arg(renamed.error()), this);
+        // The window stays on the renamed model, under its new item table; its edits stay too
+        // (they are of the same rows).
+        if (const Result<std::vector<CatalogueStore::Model>> now = m_catalogue.models(true)) {
+            for (const CatalogueStore::Model& renamedModel : now.value())
+                if (renamedModel.id == model.id)
+                    m_table = renamedModel.itemTable;
+        }
         fillModels(m_table);
         if (m_modelsChanged)
             m_modelsChanged();
@@ -545,24 +565,50 @@ void CatalogueWindow::importPriceList()
         QStringLiteral("CSV files (*.csv *.txt);;All files (*)"), this);
     if (!path)
         return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read and checked on a thread of its own: a file of many lines, or on a slow drive, keeps
+    // the window drawn and a progress bar moving.
+    QString readError;
+    SupplierPriceList::Parsed list;
+    std::atomic<int> percent{0};
+    BackgroundTask::run(
+        this, QStringLiteral("Supplier price list"), QStringLiteral("Checking the price list…"),
+        [&] {
+            QFile file(*path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                readError = file.errorString();
+                return;
+            }
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                readError = file.errorString();
+                return;
+            }
+            list = SupplierPriceList::parse(bytes, {}, &percent);
+        },
+        [&percent] { return percent.load(std::memory_order_relaxed); });
+    if (!readError.isEmpty()) {
         m_services.messages.inform(QStringLiteral("The file \"%1\" cannot be read: %2.")
-                                       .arg(QDir::toNativeSeparators(*path), file.errorString()),
+                                       .arg(QDir::toNativeSeparators(*path), readError),
                                    this);
         return;
     }
-    const SupplierPriceList::Parsed list = SupplierPriceList::parse(file.readAll());
     if (!list.fileError.isEmpty()) {
-        m_services.messages.inform(QStringLiteral("Nothing can be read from \"%1\": %2.")
+        m_services.messages.inform(QStringLiteral("Nothing can be read from \"%1\": %2")
                                        .arg(QDir::toNativeSeparators(*path), list.fileError),
                                    this);
         return;
     }
     if (!list.errors.empty()) {
+        // The first lines only, so that the message fits the screen however many there are.
+        constexpr std::size_t Shown = 8;
         QStringList errors;
-        for (const Csv::Error& error : list.errors)
-            errors << QStringLiteral("line %1: %2").arg(error.line).arg(error.message);
+        for (std::size_t i = 0; i < std::min(Shown, list.errors.size()); ++i)
+            errors << QStringLiteral("line %1: %2")
+                          .arg(list.errors[i].line)
+                          .arg(list.errors[i].message);
+        if (list.errors.size() > Shown)
+            errors << QStringLiteral("… and %1 more lines that cannot be read.")
+                          .arg(list.errors.size() - Shown);
         if (list.lines.empty()) {
             m_services.messages.inform(
                 QStringLiteral("Nothing can be read from \"%1\":\r\n%2")
@@ -571,19 +617,61 @@ void CatalogueWindow::importPriceList()
             return;
         }
         if (!m_services.messages.askYesNo(
-                QStringLiteral("\"%1\" has lines that cannot be read:\r\n%2\r\nUse the %3 lines "
-                               "that can?")
-                    .arg(QDir::toNativeSeparators(*path), errors.join(QStringLiteral("\r\n")))
-                    .arg(list.lines.size()),
+                QStringLiteral("\"%1\" has %2 lines that cannot be read:\r\n%3\r\nUse the %4 "
+                               "lines that can?")
+                    .arg(QDir::toNativeSeparators(*path), QString::number(list.errors.size()),
+                         errors.join(QStringLiteral("\r\n")), QString::number(list.lines.size())),
                 this))
             return;
     }
-    const QString format =
+    QString format =
         QStringLiteral("Read with \"%1\" between the columns and \"%2\" as the decimal mark.")
             .arg(list.separator == QLatin1Char('\t') ? QStringLiteral("tab")
                                                      : QString(list.separator),
                  QString(list.decimalMark));
-    previewAndApply(m_catalogue.previewPriceList(list.lines),
+    // Never dropped unsaid: the first line when it was taken for column names.
+    if (list.hasHeader) {
+        QStringList names = list.header.mid(0, 3);
+        for (QString& name : names)
+            name = QLatin1Char('"') + name + QLatin1Char('"');
+        if (list.header.size() > 3)
+            names << QStringLiteral("…");
+        format += QStringLiteral(" The first line was taken for column names: %1.")
+                      .arg(names.join(QStringLiteral(", ")));
+    }
+    // The prices apply to the model the list came from or to every model that has its part
+    // numbers, as the operator says: read back into its model, a model's export changes nothing,
+    // however many other models share its parts at other prices.
+    const QString file = QDir::toNativeSeparators(*path);
+    if (list.models.size() > 1) {
+        m_services.messages.inform(
+            QStringLiteral("\"%1\" names %2 model tables (%3); a list read back must be of one "
+                           "model. Nothing was changed.")
+                .arg(file, QString::number(list.models.size()),
+                     list.models.mid(0, 3).join(QStringLiteral(", ")) +
+                         (list.models.size() > 3 ? QStringLiteral(", …") : QString())),
+            this);
+        return;
+    }
+    const bool named = !list.models.isEmpty() && m_model->findData(list.models.first()) >= 0;
+    const QString origin = named ? list.models.first() : m_table;
+    std::optional<QString> scope;
+    if (!origin.isEmpty()) {
+        const QString model = m_model->itemText(m_model->findData(origin));
+        QString question =
+            named ? QStringLiteral("\"%1\" was exported from %2. Apply its prices to %2 only?")
+                        .arg(file, model)
+            : list.models.isEmpty()
+                ? QStringLiteral("Apply the prices of \"%1\" to %2 only?").arg(file, model)
+                : QStringLiteral("\"%1\" names the model table \"%3\", which the catalogue does "
+                                 "not have. Apply its prices to %2 only?")
+                      .arg(file, model, list.models.first().left(64));
+        question += QStringLiteral(" (No applies them to every model that has their part "
+                                   "numbers.)");
+        if (m_services.messages.askYesNo(question, this))
+            scope = origin;
+    }
+    previewAndApply(m_catalogue.previewPriceList(list.lines, scope),
                     QStringLiteral("The supplier price list"), format);
 }
 
@@ -598,14 +686,14 @@ void CatalogueWindow::exportCatalogue()
         QStringLiteral("CSV files (*.csv)"), this);
     if (!path)
         return;
-    // Written under a name of its own and put in place when complete.
-    QSaveFile file(*path);
+    // Written under a name of its own and put in place when every byte is on the disk.
+    WholeFile file(*path);
     Status written = file.open(QIODevice::WriteOnly) ? m_catalogue.exportItems(m_table, file)
                                                      : Status::failure(file.errorString());
     if (written && !file.commit())
         written = Status::failure(file.errorString());
     if (!written) {
-        file.cancelWriting();
+        file.cancel();
         m_services.messages.inform(QStringLiteral("The catalogue was NOT exported to \"%1\": %2.")
                                        .arg(QDir::toNativeSeparators(*path), written.error()),
                                    this);

@@ -27,9 +27,10 @@ public:
     CatalogueItemModel& items() { return *m_items; }
     QTableView* table() const { return m_view; }
 
-    // Saves the shown items over the stored ones; false (and the reason said) when refused.
+    // Saves the shown items over the stored ones, with the service intervals when they were
+    // edited, in one go; false (and the reason said) when refused.
     bool save();
-    // Reads the shown model's items again, dropping the edits.
+    // Reads the shown model's items and intervals again, dropping the edits.
     void discard();
     void addItem();
     void removeItem();
@@ -43,10 +44,8 @@ public:
     void changePricesByPercentage();
     void importPriceList();
     void exportCatalogue();
-    // Stores the service intervals the fields show for the model shown; unreadable ones are
-    // refused with a message and nothing is stored.
-    bool saveIntervals();
     // The interval fields: oil service, inspection 1, inspection 2, each kilometres then months.
+    // Read by the rules of the locale and saved by save() with the items.
     QLineEdit* intervalField(int service, bool months) const
     {
         return m_intervals[std::size_t((service - 1) * 2 + (months ? 1 : 0))];
@@ -62,6 +61,11 @@ private:
     void fillModels(const QString& select);
     void modelChosen();
     void showIntervals();
+    bool intervalsModified() const;
+    // The intervals the fields show; each field that holds no whole number is named in refused.
+    std::array<ServiceDue::Interval, ServiceDue::ServiceCount>
+    typedIntervals(QStringList& refused) const;
+    // True when there are no unsaved edits or the operator drops them.
     bool leaveEdits();
     // Shows what would change and applies it when the operator agrees; note adds to the text.
     void previewAndApply(const Result<PriceChanges>& changes, const QString& what,
@@ -79,6 +83,8 @@ private:
     QTableView* m_view;
     QLabel* m_status;
     std::array<QLineEdit*, 6> m_intervals{};
+    // What the interval fields showed when they were read, to tell an edit.
+    std::array<QString, 6> m_shownIntervals;
     QString m_table;
     QString m_version;
     QPushButton* m_retire = nullptr;

@@ -3,8 +3,10 @@
 #include "DocumentPrint.h"
 #include "DueListModel.h"
 #include "DueListRun.h"
+#include "core/Counted.h"
 #include "core/Csv.h"
 #include "core/JobFacts.h"
+#include "core/WholeFile.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
 #include "store/ReminderStore.h"
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
@@ -161,15 +162,16 @@ void DueListWindow::showResult(Result<DueScanResult>& result)
     const std::size_t listed = found.entries.size();
     m_model->setEntries(std::move(found.entries), m_listedOn);
     m_view->resizeColumnsToContents();
-    QString text = QStringLiteral("%1 services due by %2 (overdue included), of %3 vehicles in "
-                                  "%4 jobs.")
-                       .arg(listed)
-                       .arg(ServiceDue::dayText(m_listedOn.addDays(m_listedDays)))
-                       .arg(found.vehicles)
-                       .arg(found.jobs);
+    QString text =
+        QStringLiteral("%1 due by %2 (overdue included), of %3 in %4.")
+            .arg(counted(qint64(listed), QStringLiteral("service"), QStringLiteral("services")),
+                 ServiceDue::dayText(m_listedOn.addDays(m_listedDays)),
+                 counted(found.vehicles, QStringLiteral("vehicle"), QStringLiteral("vehicles")),
+                 counted(found.jobs, QStringLiteral("job"), QStringLiteral("jobs")));
     if (found.skippedJobs > 0)
-        text += QStringLiteral(" %1 jobs without a readable distance or date were left out.")
-                    .arg(found.skippedJobs);
+        text += QStringLiteral(" %1 without a readable distance or date %2 left out.")
+                    .arg(counted(found.skippedJobs, QStringLiteral("job"), QStringLiteral("jobs")),
+                         found.skippedJobs == 1 ? QStringLiteral("was") : QStringLiteral("were"));
     m_status->setText(text);
 }
 
@@ -294,8 +296,8 @@ bool DueListWindow::exportCsv()
             fields << m_model->text(row, column);
         rows.push_back(fields);
     }
-    // Written under a name of its own and put in place when complete.
-    QSaveFile file(*path);
+    // Written under a name of its own and put in place when every byte is on the disk.
+    WholeFile file(*path);
     QString failure;
     if (!file.open(QIODevice::WriteOnly))
         failure = file.errorString();
@@ -305,7 +307,7 @@ bool DueListWindow::exportCsv()
     else if (!file.commit())
         failure = file.errorString();
     if (!failure.isEmpty()) {
-        file.cancelWriting();
+        file.cancel();
         m_services.messages.inform(QStringLiteral("The due list was NOT exported to \"%1\": %2.")
                                        .arg(QDir::toNativeSeparators(*path), failure),
                                    this);

@@ -1,6 +1,7 @@
 #include "HistoryWindow.h"
 
 #include "DocumentPrint.h"
+#include "core/Counted.h"
 #include "core/FieldTable.h"
 #include "core/ItemGrid.h"
 #include "core/ModelRange.h"
@@ -206,8 +207,7 @@ bool HistoryWindow::findCustomer(const QString& name, const QString& telephone)
                        .arg(customer.name,
                             customer.telephone.isEmpty() ? QStringLiteral("none")
                                                          : customer.telephone,
-                            customer.jobs == 1 ? QStringLiteral("1 job")
-                                               : QStringLiteral("%1 jobs").arg(customer.jobs));
+                            counted(customer.jobs, QStringLiteral("job"), QStringLiteral("jobs")));
         choices.emplace_back(
             [this, customer] { return showCustomer(customer.name, customer.telephone); });
     }
@@ -356,7 +356,9 @@ bool HistoryWindow::showJobs(const Result<std::vector<RecordRow>>& rows, const Q
     m_view->resizeRowsToContents();
     const bool any = !m_visits.empty();
     QString heading =
-        any ? QStringLiteral("%1: %2 jobs, newest first.").arg(subject).arg(m_visits.size())
+        any ? QStringLiteral("%1: %2, newest first.")
+                  .arg(subject, counted(qint64(m_visits.size()), QStringLiteral("job"),
+                                        QStringLiteral("jobs")))
             : QStringLiteral("%1: no stored jobs.").arg(subject);
     if (any && !m_visits.front().customer.isEmpty() && m_byVehicle->isChecked())
         heading += QStringLiteral(" Last customer: %1, %2.")
@@ -406,9 +408,10 @@ void HistoryWindow::composeDocument(QTextDocument& document) const
     if (!workshop.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(cell(workshop));
     if (!m_visits.empty())
-        html += QStringLiteral("<p>Customer: %1, telephone %2. %3 jobs, newest first.</p>")
-                    .arg(cell(m_visits.front().customer), cell(m_visits.front().telephone))
-                    .arg(m_visits.size());
+        html += QStringLiteral("<p>Customer: %1, telephone %2. %3, newest first.</p>")
+                    .arg(cell(m_visits.front().customer), cell(m_visits.front().telephone),
+                         counted(qint64(m_visits.size()), QStringLiteral("job"),
+                                 QStringLiteral("jobs")));
     for (const QString& due : m_dueLines)
         html += QStringLiteral("<p>%1</p>").arg(cell(due));
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "

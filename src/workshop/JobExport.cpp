@@ -1,6 +1,7 @@
 #include "JobExport.h"
 
 #include "core/JobCsv.h"
+#include "core/WholeFile.h"
 #include "platform/Services.h"
 #include "store/RecordStore.h"
 
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace JobExport {
@@ -20,13 +20,12 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString openFailure(const QSaveFile& file)
+QString openFailure(const WholeFile& file)
 {
-    const QString folder = QFileInfo(file.fileName()).absolutePath();
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("the folder \"%1\" does not exist").arg(shown(folder));
+    if (!QFileInfo(QFileInfo(file.target()).absolutePath()).isDir())
+        return file.errorString(); // the folder does not exist
     return QStringLiteral("\"%1\" cannot be written (%2)")
-        .arg(shown(file.fileName()), file.errorString());
+        .arg(shown(file.target()), file.errorString());
 }
 } // namespace
 
@@ -53,9 +52,9 @@ Outcome write(RecordStore& records, const std::optional<std::vector<qint64>>& se
         total = count.value();
     }
 
-    // Unless committed, a save file removes its scratch file and leaves the name alone.
-    QSaveFile jobsFile(outcome.jobsPath);
-    QSaveFile itemsFile(outcome.itemsPath);
+    // Unless committed, a whole file removes its scratch file and leaves the name alone.
+    WholeFile jobsFile(outcome.jobsPath);
+    WholeFile itemsFile(outcome.itemsPath);
     if (!jobsFile.open(QIODevice::WriteOnly))
         return fail(openFailure(jobsFile));
     if (!itemsFile.open(QIODevice::WriteOnly))
@@ -102,15 +101,11 @@ Outcome write(RecordStore& records, const std::optional<std::vector<qint64>>& se
         outcome.state = Outcome::State::Cancelled;
         return outcome;
     }
-    // The item lines first: should the jobs file fail, the item lines file is taken away again.
-    if (!itemsFile.commit())
-        return fail(QStringLiteral("\"%1\" cannot be written (%2)")
-                        .arg(shown(outcome.itemsPath), itemsFile.errorString()));
-    if (!jobsFile.commit()) {
-        QFile::remove(outcome.itemsPath);
-        return fail(QStringLiteral("\"%1\" cannot be written (%2)")
-                        .arg(shown(outcome.jobsPath), jobsFile.errorString()));
-    }
+    // Both are on the disk before either is put in place: a failure leaves the files of an
+    // earlier export as they were, both of them.
+    QString error;
+    if (!WholeFile::commitAll({&jobsFile, &itemsFile}, &error))
+        return fail(error);
     outcome.jobs = visited.value();
     outcome.state = Outcome::State::Written;
     return outcome;

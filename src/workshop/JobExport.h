@@ -11,8 +11,9 @@ class RecordStore;
 class Services;
 
 // Jobs written for a spreadsheet: a jobs file and, beside it, the file of their item lines
-// (JobCsv). Each file is written under a scratch name and put in place only when complete, so a
-// cancelled or failed export leaves no file, and never a half one, under the names chosen.
+// (JobCsv). Both are written under scratch names (WholeFile) and put in place only when every
+// byte of both is on the disk, so a cancelled or failed export (a full disk included) leaves no
+// file, and never a half one, under the names chosen: the files of an earlier export stay.
 namespace JobExport {
 
 struct Outcome {

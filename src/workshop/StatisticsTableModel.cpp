@@ -1,5 +1,7 @@
 #include "StatisticsTableModel.h"
 
+#include "core/Counted.h"
+
 #include <QLocale>
 
 StatisticsTableModel::StatisticsTableModel(QObject* parent)
@@ -37,11 +39,15 @@ void StatisticsTableModel::setResult(const StatisticsResult& result)
                           result.undated.revenue, QStringLiteral("date cannot be read")});
     QString totalNote;
     if (!result.undatedCounted && result.undated.jobs > 0)
-        totalNote = QStringLiteral("%1 undated jobs not placed").arg(result.undated.jobs);
+        totalNote = QStringLiteral("%1 not placed")
+                        .arg(counted(result.undated.jobs, QStringLiteral("undated job"),
+                                     QStringLiteral("undated jobs")));
     if (result.withoutTotal > 0) {
         if (!totalNote.isEmpty())
             totalNote += QStringLiteral("; ");
-        totalNote += QStringLiteral("%1 jobs without a total").arg(result.withoutTotal);
+        totalNote +=
+            QStringLiteral("%1 without a total")
+                .arg(counted(result.withoutTotal, QStringLiteral("job"), QStringLiteral("jobs")));
     }
     m_rows.push_back({QStringLiteral("Total"), result.period.caption(), result.total.jobs,
                       result.total.revenue, totalNote});

@@ -2,7 +2,9 @@
 
 #include "StatisticsRun.h"
 #include "StatisticsTableModel.h"
+#include "core/Counted.h"
 #include "core/Csv.h"
+#include "core/WholeFile.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
 #include "store/WorkshopStores.h"
@@ -24,7 +26,6 @@
 #include <QPieSeries>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -73,8 +74,15 @@ QChart* monthChart(const QString& title, const QString& setName,
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
-    axisY->setRange(0, highest > 0 ? double(highest) * 1.1 : 1.0);
-    axisY->applyNiceNumbers();
+    if (highest < 5) {
+        // Whole numbers only: a tick per unit, never a tick between 0 and 1 shown as 0.
+        const qint64 top = std::max<qint64>(highest, 1);
+        axisY->setRange(0, double(top));
+        axisY->setTickCount(int(top) + 1);
+    } else {
+        axisY->setRange(0, double(highest) * 1.1);
+        axisY->applyNiceNumbers();
+    }
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
@@ -322,19 +330,27 @@ void StatisticsWindow::showResult(const Result<StatisticsResult>& result)
     showCharts(*m_result);
     setRunning(false);
     const StatisticsResult& shown = *m_result;
-    QString status = QStringLiteral("%1: %2 jobs, revenue %3.")
-                         .arg(shown.period.caption(), QLocale().toString(shown.total.jobs),
-                              QLocale().toString(shown.total.revenue));
+    QString status =
+        QStringLiteral("%1: %2, revenue %3.")
+            .arg(shown.period.caption(),
+                 counted(shown.total.jobs, QStringLiteral("job"), QStringLiteral("jobs")),
+                 QLocale().toString(shown.total.revenue));
     if (shown.undated.jobs > 0)
-        status += shown.undatedCounted
-                      ? QStringLiteral(" %1 jobs whose date cannot be read are counted as "
-                                       "undated.")
-                            .arg(shown.undated.jobs)
-                      : QStringLiteral(" %1 jobs whose date cannot be read are not placed in "
-                                       "any period.")
-                            .arg(shown.undated.jobs);
+        status +=
+            shown.undatedCounted
+                ? QStringLiteral(" %1 whose date cannot be read %2 counted as undated.")
+                      .arg(counted(shown.undated.jobs, QStringLiteral("job"),
+                                   QStringLiteral("jobs")),
+                           shown.undated.jobs == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                : QStringLiteral(" %1 whose date cannot be read %2 not placed in any "
+                                 "period.")
+                      .arg(counted(shown.undated.jobs, QStringLiteral("job"),
+                                   QStringLiteral("jobs")),
+                           shown.undated.jobs == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     if (shown.withoutTotal > 0)
-        status += QStringLiteral(" %1 jobs have no total.").arg(shown.withoutTotal);
+        status += shown.withoutTotal == 1 ? QStringLiteral(" 1 job has no total.")
+                                          : QStringLiteral(" %1 jobs have no total.")
+                                                .arg(QLocale().toString(shown.withoutTotal));
     m_status->setText(status);
 }
 
@@ -364,8 +380,8 @@ QString StatisticsWindow::suggestedName(const QString& extension) const
 bool StatisticsWindow::saveFile(const QString& path, const QString& what,
                                 const std::function<bool(QIODevice&)>& write)
 {
-    // Written under a name of its own and put in place when complete.
-    QSaveFile file(path);
+    // Written under a name of its own and put in place when every byte is on the disk.
+    WholeFile file(path);
     QString failure;
     if (!file.open(QIODevice::WriteOnly))
         failure = file.errorString();
@@ -375,7 +391,7 @@ bool StatisticsWindow::saveFile(const QString& path, const QString& what,
     else if (!file.commit())
         failure = file.errorString();
     if (!failure.isEmpty()) {
-        file.cancelWriting();
+        file.cancel();
         m_services.messages.inform(QStringLiteral("The %1 was NOT exported to \"%2\": %3.")
                                        .arg(what, QDir::toNativeSeparators(path), failure),
                                    this);

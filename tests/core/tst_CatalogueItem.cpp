@@ -175,6 +175,26 @@ void tst_CatalogueItem::rules_data()
                        "with \".\" as the decimal point.",
                        "Item 2 (\"Oil filter\"): the unit price \"1e3\" is not a number written "
                        "with \".\" as the decimal point."};
+    CatalogueItem huge = filter;
+    huge.unitPrice = QStringLiteral("99999999999999999999");
+    QTest::newRow("price beyond an amount")
+        << std::vector<CatalogueItem>{huge}
+        << QStringList{"Item 2 (\"Oil filter\"): the unit price 99999999999999999999 is more than "
+                       "an amount holds (at most 18 digits, and at most 10,000,000,000,000)."};
+    CatalogueItem fine = filter;
+    fine.unitPrice = QStringLiteral("0.000000000000000001");
+    QTest::newRow("18 decimals") << std::vector<CatalogueItem>{fine} << QStringList{};
+    CatalogueItem large = oil;
+    large.unitPrice = QStringLiteral("9000000000000");
+    QTest::newRow("line amount too large")
+        << std::vector<CatalogueItem>{large}
+        << QStringList{"Item 1 (\"Engine oil\"): the line amount is too large."};
+    CatalogueItem noQuantity = filter;
+    noQuantity.quantity = QStringLiteral("x");
+    QTest::newRow("unreadable quantity is refused once")
+        << std::vector<CatalogueItem>{noQuantity}
+        << QStringList{"Item 2 (\"Oil filter\"): the quantity \"x\" is not a number written "
+                       "with \".\" as the decimal point."};
     std::vector<CatalogueItem> many;
     for (int no = 1; no <= 33; ++no)
         many.push_back(item(no, QStringLiteral("Part %1").arg(no), "1", "1"));

@@ -160,25 +160,46 @@ void tst_ServiceDue::kilometresPerDay()
 void tst_ServiceDue::intervalsAsTyped_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("months");
+    QTest::addColumn<QLocale>("locale");
     QTest::addColumn<bool>("readable");
     QTest::addColumn<qint64>("value"); // 0: empty
 
-    QTest::newRow("grouped") << "10,000" << true << qint64(10000);
-    QTest::newRow("with unit") << " 15000 km" << true << qint64(15000);
-    QTest::newRow("months") << "12 months" << true << qint64(12);
-    QTest::newRow("empty") << "  " << true << qint64(0);
-    QTest::newRow("word") << "soon" << false << qint64(0);
-    QTest::newRow("zero") << "0" << false << qint64(0);
-    QTest::newRow("negative") << "-5" << false << qint64(0);
-    QTest::newRow("trailing text") << "12 weeks" << false << qint64(0);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale french(QLocale::French, QLocale::France);
+    QTest::newRow("grouped") << "10,000" << false << english << true << qint64(10000);
+    QTest::newRow("with unit") << " 15000 km" << false << english << true << qint64(15000);
+    QTest::newRow("months") << "12 months" << true << english << true << qint64(12);
+    QTest::newRow("empty") << "  " << true << english << true << qint64(0);
+    QTest::newRow("grouped by points") << "10.000 KM" << false << german << true << qint64(10000);
+    QTest::newRow("grouped by spaces") << "10 000" << false << french << true << qint64(10000);
+    // Fractions were read as their digits: 6.5 months as 65, 1,5 km as 15.
+    QTest::newRow("decimal point") << "6.5" << true << english << false << qint64(0);
+    QTest::newRow("decimal comma") << "1,5" << false << german << false << qint64(0);
+    QTest::newRow("comma out of place") << "1,5" << false << english << false << qint64(0);
+    QTest::newRow("point where it is the decimal mark")
+        << "10.000" << false << english << false << qint64(0);
+    QTest::newRow("exponent") << "1e3" << false << english << false << qint64(0);
+    QTest::newRow("word") << "soon" << false << english << false << qint64(0);
+    QTest::newRow("zero") << "0" << false << english << false << qint64(0);
+    QTest::newRow("negative") << "-5" << true << english << false << qint64(0);
+    QTest::newRow("trailing text") << "12 weeks" << true << english << false << qint64(0);
+    QTest::newRow("another unit") << "12 KM" << true << english << false << qint64(0);
+    QTest::newRow("unit alone") << "km" << false << english << false << qint64(0);
+    QTest::newRow("ten digits") << "1000000000" << false << english << false << qint64(0);
 }
 
 void tst_ServiceDue::intervalsAsTyped()
 {
     QFETCH(QString, text);
+    QFETCH(bool, months);
+    QFETCH(QLocale, locale);
     QFETCH(bool, readable);
     QFETCH(qint64, value);
-    const auto read = ServiceDue::readInterval(text);
+    const auto read = ServiceDue::readInterval(
+        text, months ? ServiceDue::IntervalUnit::Months : ServiceDue::IntervalUnit::Kilometres,
+        locale);
     QCOMPARE(read.has_value(), readable);
     if (read)
         QCOMPARE(read->value_or(0), value);

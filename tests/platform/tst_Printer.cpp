@@ -1,8 +1,11 @@
+#include "FullDisk.h"
 #include "platform/Printer.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 // The text of a PDF as pdftotext reads it, one entry per line.
@@ -41,6 +44,8 @@ class tst_Printer : public QObject {
 private Q_SLOTS:
     void linesReachThePdfInOrder();
     void longDocumentBreaksPages();
+    void pdfOnAFullDiskKeepsTheEarlierFile_data();
+    void pdfOnAFullDiskKeepsTheEarlierFile();
     void choosesInstalledPrintersAndReportsRefusals();
     void noPrinterIsReported();
     void firstPortraitPrinterIsChosen();
@@ -79,6 +84,68 @@ void tst_Printer::longDocumentBreaksPages()
     QVERIFY(printer.pagesOfLastDocument() > 1);
     QCOMPARE(pdfPages(pdf), printer.pagesOfLastDocument());
     QCOMPARE(pdfLines(pdf), expected);
+}
+
+void tst_Printer::pdfOnAFullDiskKeepsTheEarlierFile_data()
+{
+    // What the disk takes of the new file: nothing, half of it, all but its last 10 bytes.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("room");
+    for (const char* output : {"own PDF output", "document as PDF", "print to file"}) {
+        for (const char* room : {"none", "half", "all but 10 bytes"})
+            QTest::addRow("%s, room for %s", output, room) << output << room;
+    }
+}
+
+void tst_Printer::pdfOnAFullDiskKeepsTheEarlierFile()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, room);
+    const QString folder = m_dir.filePath(QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(folder));
+    const QString pdf = folder + "/out.pdf";
+    Printer printer;
+    printer.setInstalledForTest({});
+    const auto print = [&](const QString& path, QString* error) {
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("first line\nsecond line"));
+        if (output == "own PDF output") {
+            printer.setPdfOutput(path);
+            printer.printLine(QStringLiteral("first line"));
+            return printer.endDocument(error);
+        }
+        if (output == "print to file") {
+            printer.applyChoice({QString(), 1, path});
+            return printer.printDocument(document, QStringLiteral("Header"), error);
+        }
+        return printer.printDocument(document, QStringLiteral("Header"), error, QString(), path);
+    };
+    QString error;
+    QVERIFY2(print(pdf, &error), qPrintable(error));
+    const QByteArray earlier = [&] {
+        QFile file(pdf);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(earlier.startsWith("%PDF-"));
+
+    bool printed = true;
+    {
+        // Checked once the limit is lifted: what the test prints must reach its log.
+        const qint64 size = earlier.size();
+        const FileSizeLimit full{rlim_t(room == "none"   ? 0
+                                        : room == "half" ? size / 2
+                                                         : size - 10)};
+        printed = print(pdf, &error);
+    }
+    QVERIFY(!printed);
+    QVERIFY2(error.contains("cannot be written"), qPrintable(error));
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+    // The device still names the file chosen.
+    if (output == "print to file")
+        QCOMPARE(printer.deviceChoice().outputFile, pdf);
 }
 
 void tst_Printer::choosesInstalledPrintersAndReportsRefusals()

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void answeringNo_data();
     void answeringNo();
     void rowGoneBeforeDeletion();
+    void connectionLostAtTheCommit_data();
+    void connectionLostAtTheCommit();
     void removeThenConfirmCoversTheStoredRecord();
     void fileNumberMovesOnlyWhenTheLastRowGoes();
 };
@@ -139,6 +141,61 @@ void tst_RecordRemoval::rowGoneBeforeDeletion()
     QVERIFY2(getMessage(shop).contains("no longer in the database"), qPrintable(getMessage(shop)));
     QCOMPARE(shop.storedCount(), 1);
     QCOMPARE(results(shop)->count(), 2);
+}
+
+void tst_RecordRemoval::connectionLostAtTheCommit_data()
+{
+    QTest::addColumn<bool>("committed");     // lost after the database stored the deletion
+    QTest::addColumn<bool>("lookupBlocked"); // another program holds the file meanwhile
+    QTest::newRow("lost before the commit") << false << false;
+    QTest::newRow("reply lost") << true << false;
+    QTest::newRow("reply lost, no way to find out") << true << true;
+}
+
+// The connection is lost at the commit of a deletion: the message says what the database holds,
+// found out afterwards, or that it may have been deleted.
+void tst_RecordRemoval::connectionLostAtTheCommit()
+{
+    QFETCH(bool, committed);
+    QFETCH(bool, lookupBlocked);
+    const int timeout = DbSession::busyTimeout();
+    DbSession::setBusyTimeout(100);
+    TestWorkshop shop;
+    shop.store({{35, "ABC_1"}});
+    shop.store({{35, "ABC_2"}});
+    showAll(shop);
+    ControlEvents::selectRow(results(shop), 1);
+    const QString line = linesOf(results(shop)).at(1);
+    std::unique_ptr<DbSession> holder;
+    DbSession::loseNextCommit(
+        committed ? DbSession::CommitLoss::AfterCommit : DbSession::CommitLoss::BeforeCommit, [&] {
+            if (!lookupBlocked)
+                return;
+            holder = std::make_unique<DbSession>(shop.databasePath());
+            QSqlQuery lock = holder->query();
+            holder->exec(lock, QStringLiteral("BEGIN EXCLUSIVE"));
+        });
+    press(shop, "CmdDelete", true);
+    DbSession::loseNextCommit(DbSession::CommitLoss::None);
+    holder.reset();
+    DbSession::setBusyTimeout(timeout);
+
+    QCOMPARE(shop.storedCount(), committed ? 1 : 2);
+    const QString said = getMessage(shop);
+    if (lookupBlocked) {
+        QVERIFY2(said.startsWith(QStringLiteral("The record %1 may have been deleted: %2")
+                                     .arg(line, RecordStore::UncertainText)),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(QLatin1String("Search for it before deleting it again.")),
+                 qPrintable(said));
+    } else if (committed) {
+        QCOMPARE(said, "Your Old Recodr:" + line + "Have Deleted!!");
+        QCOMPARE(results(shop)->count(), 1);
+    } else {
+        QVERIFY2(said.startsWith(QStringLiteral("The record %1 was NOT deleted: ").arg(line)),
+                 qPrintable(said));
+        QCOMPARE(results(shop)->count(), 2);
+    }
 }
 
 void tst_RecordRemoval::removeThenConfirmCoversTheStoredRecord()

@@ -59,6 +59,9 @@ private Q_SLOTS:
     void failedWritesAreReportedAndChangeNothing_data();
     void failedWritesAreReportedAndChangeNothing();
     void coveringARowThatIsGone();
+    void coverConflictNamesOnlyTheFieldsThatChanged();
+    void connectionLostAtTheCommit_data();
+    void connectionLostAtTheCommit();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -202,7 +205,7 @@ void tst_RecordSaving::coverWritesThePendingJobOverTheChosenRow()
     QCOMPARE(row[0], std::optional<QString>(QString::number(sequence)));
     QVERIFY(!row[44].has_value()); // "**" became Null
     QVERIFY(!row[45].has_value());
-    QCOMPARE(row[43], std::optional<QString>(QString(""))); // empty text stays empty text
+    QVERIFY(!row[43].has_value()); // an empty field is Null, as a new job's
     QCOMPARE(row[46], std::optional<QString>("F0001"));
     QCOMPARE(row[47], std::optional<QString>(shop.services.clock.dateText()));
     QCOMPARE(row[49], std::optional<QString>("2"));
@@ -485,6 +488,102 @@ void tst_RecordSaving::coveringARowThatIsGone()
              qPrintable(message(shop)));
     QCOMPARE(fingerprint(shop.databasePath()), before);
     QCOMPARE(shop.stored(other)[35], std::optional<QString>("OTHER"));
+}
+
+// Another seat covered the job shown here, changing its distance only; it wrote empty text where
+// this window saved Null (as covers used to). The refused cover names the distance alone.
+void tst_RecordSaving::coverConflictNamesOnlyTheFieldsThatChanged()
+{
+    TestWorkshop& shop = *m_shop;
+    confirmJob(shop);
+    press(shop, "CmdSaveNew", true);
+    confirmJob(shop);
+    ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    const QString line = linesOf(shop.control<QListWidget>("List3")).at(1);
+    QVERIFY(!shop.stored(1)[FieldSlots::Address].has_value());
+    const auto other = StoreOn(shop.databasePath()).records.cover(1, [](const RecordRow& stored) {
+        RecordRow next = stored;
+        next[FieldSlots::Distance] = QStringLiteral("15000KM");
+        for (const int slot : {FieldSlots::Address, FieldSlots::IdentityNumber})
+            next[std::size_t(slot)] = QStringLiteral("");
+        return next;
+    });
+    QVERIFY(other.ok());
+    const QByteArray before = fingerprint(shop.databasePath());
+    press(shop, "CmdSaveOld", true);
+    QCOMPARE(message(shop), QStringLiteral("The stored record %1 was NOT covered: %2 (Run_Km).\r\n"
+                                           "Choose it in the list again to see it as it is now, "
+                                           "confirm with \"ok\" and cover it again. Nothing was "
+                                           "written.")
+                                .arg(line, RecordStore::ChangedText));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+}
+
+void tst_RecordSaving::connectionLostAtTheCommit_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("committed");     // lost after the database stored the write
+    QTest::addColumn<bool>("lookupBlocked"); // another program holds the file meanwhile
+    for (const char* button : {"CmdSaveNew", "CmdSaveOld"}) {
+        QTest::addRow("%s, lost before the commit", button) << button << false << false;
+        QTest::addRow("%s, reply lost", button) << button << true << false;
+        QTest::addRow("%s, reply lost, no way to find out", button) << button << true << true;
+    }
+}
+
+// The connection is lost at the commit: the save panel says what the database holds, found out
+// afterwards, and never that a stored job was NOT saved.
+void tst_RecordSaving::connectionLostAtTheCommit()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, committed);
+    QFETCH(bool, lookupBlocked);
+    TestWorkshop& shop = *m_shop;
+    const qint64 sequence = shop.store({{35, "ABC_12345"}, {40, "Ann Lee"}, {49, "1"}});
+    confirmJob(shop);
+    const bool cover = button == QLatin1String("CmdSaveOld");
+    if (cover)
+        ControlEvents::selectRow(shop.control<QListWidget>("List3"), 1);
+    const QString line = linesOf(shop.control<QListWidget>("List3")).at(1);
+
+    std::unique_ptr<DbSession> holder;
+    DbSession::loseNextCommit(
+        committed ? DbSession::CommitLoss::AfterCommit : DbSession::CommitLoss::BeforeCommit, [&] {
+            if (!lookupBlocked)
+                return;
+            holder = std::make_unique<DbSession>(shop.databasePath());
+            QSqlQuery lock = holder->query();
+            holder->exec(lock, QStringLiteral("BEGIN EXCLUSIVE"));
+        });
+    press(shop, qPrintable(button), true);
+    DbSession::loseNextCommit(DbSession::CommitLoss::None);
+    holder.reset();
+
+    QCOMPARE(shop.storedCount(), cover || !committed ? 1 : 2);
+    QCOMPARE(shop.stored(sequence)[49], std::optional<QString>(cover && committed ? "2" : "1"));
+    const QString said = message(shop);
+    if (lookupBlocked && cover) {
+        QVERIFY2(said.startsWith(QStringLiteral("The stored record %1 may have been covered: %2")
+                                     .arg(line, RecordStore::UncertainText)),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(QLatin1String("Choose it in the list again to see it as it is now "
+                                             "before covering it again.")),
+                 qPrintable(said));
+    } else if (lookupBlocked) {
+        QVERIFY2(said.startsWith(QStringLiteral("The job may have been saved: ") +
+                                 RecordStore::UncertainText),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(QLatin1String(".\r\nSearch for it before saving again.")),
+                 qPrintable(said));
+    } else if (committed && cover) {
+        QCOMPARE(said, "Your Old Recodr:" + line +
+                           "Have Cover for NEWDATA and Old Data is canceled!!\r\nChoice Addnew?");
+    } else if (committed) {
+        QCOMPARE(said, QStringLiteral("You Have Save a New Record:\r\n=>F0002"));
+    } else {
+        QVERIFY2(said.contains(QLatin1String(cover ? "was NOT covered" : "was NOT saved")),
+                 qPrintable(said));
+    }
 }
 
 QTEST_MAIN(tst_RecordSaving)

@@ -141,8 +141,25 @@ void tst_CatalogueStore::addedModelJoinsItsCarType()
     QFETCH(QString, copyFrom);
     const std::optional<QString> source =
         copyFrom.isEmpty() ? std::nullopt : std::optional<QString>(copyFrom);
+    const auto idOf = [this](const QString& table) {
+        const Result<Models> models = m_store->models(true);
+        for (const CatalogueStore::Model& model : models.value())
+            if (model.itemTable == table)
+                return model.id;
+        return qint64(0);
+    };
+    // Intervals of the copied model that are not the defaults.
+    const std::array<ServiceDue::Interval, ServiceDue::ServiceCount> own{
+        ServiceDue::Interval{15000, std::nullopt}, ServiceDue::Interval{std::nullopt, 9},
+        ServiceDue::Interval{}};
+    if (source)
+        QVERIFY(m_store->writeIntervals(idOf(*source), own).ok());
     const Status added = m_store->addModel(carType, engine, source);
     QVERIFY2(added.ok(), qPrintable(added.error()));
+    // A copy follows the services of its model, a new model the defaults.
+    const auto intervals = m_store->intervalsOf(idOf(carType + engine + QStringLiteral("_ENG")));
+    QVERIFY(intervals);
+    QCOMPARE(intervals.value(), source ? own : ServiceDue::defaultIntervals());
     QTEST(m_store->carTypes(), "carTypes");
     QFETCH(int, carTypeIndex);
     QTEST(m_store->enginesOf(carTypeIndex), "engines");
@@ -402,6 +419,17 @@ void tst_CatalogueStore::labourRate()
     QCOMPARE(grid.ofBox(20, ItemGrid::FactoredAmount), QStringLiteral("317.10"));
     // Nothing left to change.
     QVERIFY(m_store->previewLabourRate("75.5", std::nullopt)->changes.empty());
+
+    // A rate whose line amount no amount holds (3.5 hours of it) is refused when applied, and
+    // nothing changes: no item is left with an empty amount.
+    const Result<PriceChanges> huge = m_store->previewLabourRate("9999999999999", "E28M20_ENG");
+    QVERIFY(huge && !huge->changes.empty());
+    const QByteArray applied = fingerprint(m_path);
+    const Status refused = m_store->applyPriceChanges(huge.value());
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(QLatin1String("the line amount is too large")),
+             qPrintable(refused.error()));
+    QCOMPARE(fingerprint(m_path), applied);
 }
 
 void tst_CatalogueStore::percentageRounding()
@@ -435,7 +463,7 @@ void tst_CatalogueStore::priceListPreviewAndApply()
     const SupplierPriceList::Parsed list = SupplierPriceList::parse(
         "Teil;Preis;Name\nGX-10-1020;21,5;Engine oil 15W-40\nGX-00-0000;3;Unknown\n");
     QVERIFY(list.ok());
-    const Result<PriceChanges> preview = m_store->previewPriceList(list.lines);
+    const Result<PriceChanges> preview = m_store->previewPriceList(list.lines, std::nullopt);
     QVERIFY(preview);
     QVERIFY(preview->changes.size() >= 2);
     QCOMPARE(preview->changes[0].table, QStringLiteral("E28M20_ENG"));
@@ -447,6 +475,11 @@ void tst_CatalogueStore::priceListPreviewAndApply()
         tables.append(change.table);
     }
     QVERIFY(tables.contains(QStringLiteral("E30M40_ENG")));
+    // Applied to one model, the others keep their prices.
+    const Result<PriceChanges> one = m_store->previewPriceList(list.lines, tables.last());
+    QVERIFY(one);
+    QCOMPARE(one->changes.size(), size_t(tables.count(tables.last())));
+    QCOMPARE(one->changes.front().table, tables.last());
     QCOMPARE(preview->unmatched, (std::vector<SupplierLine>{{3, "GX-00-0000", "3", "Unknown"}}));
     QVERIFY(m_store->applyPriceChanges(preview.value()).ok());
     for (const QString& table : tables) {
@@ -456,7 +489,7 @@ void tst_CatalogueStore::priceListPreviewAndApply()
             }
         }
     }
-    QVERIFY(m_store->previewPriceList(list.lines)->changes.empty());
+    QVERIFY(m_store->previewPriceList(list.lines, std::nullopt)->changes.empty());
 }
 
 void tst_CatalogueStore::priceChangedSincePreviewIsAConflict()
@@ -487,10 +520,11 @@ void tst_CatalogueStore::exportReadsBackWithoutChanges()
         const SupplierPriceList::Parsed parsed = SupplierPriceList::parse(file.data());
         QVERIFY(parsed.ok());
         QCOMPARE(parsed.lines.size(), itemsOf(table).size());
-        // Other models may have the same parts at other prices; this one's stay as they are.
-        const Result<PriceChanges> preview = m_store->previewPriceList(parsed.lines);
-        for (const PriceChange& change : preview->changes)
-            QVERIFY2(change.table != table, qPrintable(change.name));
+        // The file names its model; read back into it, nothing changes. Other models may have
+        // the same parts at other prices.
+        QCOMPARE(parsed.models, QStringList{table});
+        const Result<PriceChanges> preview = m_store->previewPriceList(parsed.lines, table);
+        QVERIFY(preview->changes.empty());
         QVERIFY(preview->unmatched.empty());
     }
     QBuffer file;

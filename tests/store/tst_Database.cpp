@@ -1,4 +1,6 @@
 #include "Fingerprint.h"
+#include "FullDisk.h"
+#include "HotJournal.h"
 #include "StoreOn.h"
 #include "store/Database.h"
 #include "store/DbSession.h"
@@ -17,6 +19,24 @@ RecordRow job(const QString& licence)
     row[FieldSlots::Licence] = licence;
     row[FieldSlots::CustomerName] = QStringLiteral("Ann Lee");
     return row;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Stores that many jobs at once.
+bool storeJobs(const QString& path, int count)
+{
+    DbSession session(path);
+    QSqlQuery query = session.query();
+    return session.exec(query, QStringLiteral("INSERT INTO CustomData (licence, customer_name) "
+                                              "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT "
+                                              "k + 1 FROM n WHERE k < %1) SELECT 'ABC_' || k, "
+                                              "'Ann Lee' FROM n")
+                                   .arg(count));
 }
 
 int userVersion(const QString& path)
@@ -43,6 +63,8 @@ private Q_SLOTS:
     void newFileRecordsTheNewestLayout();
     void olderFileIsBroughtUpToDateAndKeepsEveryRecord();
     void failedStepLeavesTheFileAsItWas();
+    void stepCutOffLeavesOneCopyOfTheFile();
+    void copyOnAFullDiskStopsTheStep();
     void newerFileIsRefusedAndLeftAlone();
     void fileDeletedOrReplacedIsReportedNotWrittenInto();
 
@@ -144,6 +166,61 @@ void tst_Database::failedStepLeavesTheFileAsItWas()
     // Nothing is written to it afterwards either.
     QVERIFY(!RecordStore(database).append(job("ABC_2")).ok());
     QCOMPARE(fingerprint(m_path), before);
+}
+
+void tst_Database::stepCutOffLeavesOneCopyOfTheFile()
+{
+    // A file of the first layout with jobs.
+    QVERIFY(Database(m_path, {}).prepare().usable());
+    QVERIFY(storeJobs(m_path, 300));
+    const QByteArray before = bytesOf(m_path);
+    // The copy of a step completed earlier, before the file was put back: other bytes.
+    const QString older = m_path + ".v1-4.bak";
+    QVERIFY(QFile::copy(m_path, older));
+    QVERIFY(StoreOn(older).records.append(job("ONLY_IN_THE_OLDER_COPY")).ok());
+    // A step killed in the middle: the copy it made first, two more of the same bytes that
+    // earlier Garvex made at each start after such a kill, and the file with the journal of the
+    // unfinished change.
+    for (const char* copy : {".v1.bak", ".v1-2.bak", ".v1-3.bak"})
+        QVERIFY(QFile::copy(m_path, m_path + copy));
+    const QString work = m_dir->filePath("work.mdb");
+    QVERIFY(QFile::copy(m_path, work));
+    const QString left = leaveHotJournal(work, m_path, "UPDATE CustomData SET item_01 = 'CUT'");
+    QVERIFY2(left.isEmpty(), qPrintable(left));
+    QVERIFY(bytesOf(m_path) != before);
+
+    Database database(m_path, TwoSteps);
+    QVERIFY(database.prepare().usable());
+    QCOMPARE(userVersion(m_path), 2);
+    // The copy of the cut-off step serves this one; the same bytes again are removed and said;
+    // the older copy stays.
+    QCOMPARE(database.takeRemovedCopies(),
+             (QStringList{m_path + ".v1-2.bak", m_path + ".v1-3.bak"}));
+    QCOMPARE(QDir(m_dir->path()).entryList({"*.bak"}, QDir::Files),
+             (QStringList{"Cartype.mdb.v1-4.bak", "Cartype.mdb.v1.bak"}));
+    QCOMPARE(bytesOf(m_path + ".v1.bak"), before);
+    QCOMPARE(StoreOn(older).records.findSame("ONLY_IN_THE_OLDER_COPY", "Ann Lee").value().size(),
+             std::size_t(1));
+    QCOMPARE(database.takeRemovedCopies(), QStringList());
+}
+
+void tst_Database::copyOnAFullDiskStopsTheStep()
+{
+    QVERIFY(Database(m_path, {}).prepare().usable());
+    QVERIFY(storeJobs(m_path, 300));
+    const QByteArray before = bytesOf(m_path);
+    Database database(m_path, TwoSteps);
+    DatabaseFile::Status status;
+    {
+        const FileSizeLimit full{rlim_t(before.size() / 2)};
+        status = database.prepare();
+    }
+    QVERIFY(!status.usable());
+    QVERIFY2(status.message.contains("could not be copied") && status.message.contains("too large"),
+             qPrintable(status.message));
+    QCOMPARE(bytesOf(m_path), before);
+    QCOMPARE(userVersion(m_path), 1);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Cartype.mdb"});
 }
 
 void tst_Database::newerFileIsRefusedAndLeftAlone()

@@ -1,3 +1,5 @@
+#include "CutOffCopy.h"
+#include "HotJournal.h"
 #include "OldLayout.h"
 #include "StoreOn.h"
 #include "store/DatabaseBackup.h"
@@ -6,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -46,6 +49,10 @@ private Q_SLOTS:
     void backupsOfOlderLayoutsAreTaken_data();
     void backupsOfOlderLayoutsAreTaken();
     void failedSwapLeavesTheFileInPlace();
+    void backupNotWholeByItselfIsRefused_data();
+    void backupNotWholeByItselfIsRefused();
+    void backupInWalModeIsRestoredWithARollbackJournal();
+    void cutOffCopiesAreRemovedByTheNextRunAlone();
 
 private:
     QString databasePath() const { return WorkshopDatabase::pathIn(m_dir->path()); }
@@ -232,6 +239,133 @@ void tst_DatabaseBackup::failedSwapLeavesTheFileInPlace()
     QVERIFY(!QFileInfo::exists(staged.value()));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("kept.mdb")));
     QCOMPARE(count(databasePath(), "SELECT count(*) FROM CustomData WHERE licence = 'AFTER'"), 1);
+}
+
+void tst_DatabaseBackup::backupNotWholeByItselfIsRefused_data()
+{
+    QTest::addColumn<QString>("beside");
+    QTest::newRow("the journal of a killed change") << "-journal";
+    QTest::newRow("changes in its -wal") << "-wal";
+}
+
+void tst_DatabaseBackup::backupNotWholeByItselfIsRefused()
+{
+    // 6,000 jobs; the backup is taken with a change to all of them under way: an update killed
+    // half-way leaves the file with the pages it changed so far (each whole: the engine's check
+    // passes) and the journal to undo them; a file in WAL mode keeps its last commits in its
+    // -wal.
+    QFETCH(QString, beside);
+    QVERIFY(run(databasePath(), "INSERT INTO CustomData (licence, item_01) WITH RECURSIVE n(k) AS "
+                                "(SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 6000) SELECT "
+                                "'LIC_' || k, 'OLD' FROM n"));
+    const QString source = m_dir->filePath("source.mdb");
+    const QString backup = m_dir->filePath("backup.mdb");
+    QVERIFY(DatabaseBackup::backUp(databasePath(), m_dir->path(), "source.mdb"));
+    if (beside == "-journal") {
+        const QString left =
+            leaveHotJournal(source, backup, "UPDATE CustomData SET item_01 = 'NEW'");
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    } else {
+        DbSession wal(source);
+        QSqlQuery query = wal.query();
+        QVERIFY(wal.exec(query, "PRAGMA journal_mode = WAL") && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+        query.finish();
+        QVERIFY(wal.exec(query, "PRAGMA wal_autocheckpoint = 0"));
+        QVERIFY(wal.exec(query, "UPDATE CustomData SET item_01 = 'NEW'"));
+        // Copied while the connection is open: the commit is in the -wal alone.
+        QVERIFY(QFile::copy(source, backup) && QFile::copy(source + "-wal", backup + "-wal"));
+    }
+    QVERIFY(QFileInfo(backup + beside).size() > 0);
+    const QByteArray current = bytesOf(databasePath());
+    const QByteArray backupBytes = bytesOf(backup);
+    const QByteArray journalBytes = bytesOf(backup + beside);
+    const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+
+    const Result<QString> staged = DatabaseBackup::stage(databasePath(), backup);
+    QVERIFY(!staged);
+    QVERIFY2(staged.error().contains(QDir::toNativeSeparators(backup + beside)),
+             qPrintable(staged.error()));
+    QCOMPARE(bytesOf(databasePath()), current);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
+    // The backup and what lies beside it are left as they were.
+    QCOMPARE(bytesOf(backup), backupBytes);
+    QCOMPARE(bytesOf(backup + beside), journalBytes);
+}
+
+void tst_DatabaseBackup::backupInWalModeIsRestoredWithARollbackJournal()
+{
+    QVERIFY(run(databasePath(), "INSERT INTO CustomData (licence) VALUES ('BEFORE')"));
+    QVERIFY(DatabaseBackup::backUp(databasePath(), m_dir->path(), "backup.mdb"));
+    const QString backup = m_dir->filePath("backup.mdb");
+    {
+        // Switched to WAL mode by another program; its last connection folds the -wal in.
+        DbSession wal(backup);
+        QSqlQuery query = wal.query();
+        QVERIFY(wal.exec(query, "PRAGMA journal_mode = WAL") && query.next());
+        query.finish();
+        QVERIFY(wal.exec(query, "INSERT INTO CustomData (licence) VALUES ('IN THE BACKUP')"));
+    }
+    QVERIFY(!QFileInfo::exists(backup + "-wal"));
+    QCOMPARE(bytesOf(backup).mid(18, 2), QByteArray("\x02\x02"));
+
+    const Result<QString> staged = DatabaseBackup::stage(databasePath(), backup);
+    QVERIFY2(staged, qPrintable(staged.error()));
+    Database database(databasePath());
+    QVERIFY(DatabaseBackup::swapIn(database, staged.value(), "kept.mdb"));
+    // The file is in the rollback journal mode the program keeps it in, with the backup's jobs.
+    QCOMPARE(bytesOf(databasePath()).mid(18, 2), QByteArray("\x01\x01"));
+    DbSession restored(databasePath());
+    QSqlQuery query = restored.query();
+    QVERIFY(restored.exec(query, "PRAGMA journal_mode") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("delete"));
+    query.finish();
+    QCOMPARE(count(databasePath(), "SELECT count(*) FROM CustomData WHERE licence = 'IN THE "
+                                   "BACKUP'"),
+             1);
+    // Nothing of the WAL mode is left beside the database, and the backup lies as it did.
+    QCOMPARE(QDir(m_dir->path()).entryList({"Cartype*"}, QDir::Files),
+             (QStringList{"Cartype.mdb"}));
+    QVERIFY(!QFileInfo::exists(backup + "-wal") && !QFileInfo::exists(backup + "-shm"));
+}
+
+void tst_DatabaseBackup::cutOffCopiesAreRemovedByTheNextRunAlone()
+{
+    const QString folder = m_dir->filePath("copies");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(DatabaseBackup::backUp(databasePath(), m_dir->path(), "backup.mdb"));
+    // A backup and a restore killed while they copy, and a backup still going in another
+    // program.
+    CutOffCopy killedBackup("backup", databasePath(), folder);
+    CutOffCopy killedRestore("restore", databasePath(), m_dir->filePath("backup.mdb"));
+    CutOffCopy going("backup", databasePath(), folder);
+    for (const CutOffCopy* copy : {&killedBackup, &killedRestore, &going})
+        QVERIFY2(QFileInfo::exists(copy->scratch()), qPrintable(copy->error()));
+    // Each names the process that makes it.
+    QVERIFY(killedBackup.scratch().contains(QStringLiteral(".part-%1-").arg(killedBackup.pid())));
+    killedBackup.kill();
+    killedRestore.kill();
+    QVERIFY(QFileInfo::exists(killedBackup.scratch()) &&
+            QFileInfo::exists(killedRestore.scratch()));
+
+    // The next run in the folder removes what the killed one left, not what the other writes.
+    QCOMPARE(DatabaseBackup::removeLeftovers(folder, databasePath()).files,
+             QStringList{killedBackup.scratch()});
+    QVERIFY(DatabaseBackup::backUp(databasePath(), folder, "Cartype-next.mdb"));
+    QVERIFY(QFileInfo::exists(going.scratch()));
+    going.kill();
+    QCOMPARE(DatabaseBackup::removeLeftovers(folder, databasePath()).files,
+             QStringList{going.scratch()});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Cartype-next.mdb"});
+
+    // Beside the database: the killed restore's copy, and nothing else.
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    QCOMPARE(DatabaseBackup::removeLeftovers(m_dir->path(), databasePath()).files,
+             QStringList{killedRestore.scratch()});
+    QStringList after = before;
+    after.removeAll(QFileInfo(killedRestore.scratch()).fileName());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), after);
+    QVERIFY(DatabaseBackup::verify(databasePath()));
 }
 
 QTEST_MAIN(tst_DatabaseBackup)

@@ -1,4 +1,5 @@
 #include "HotJournal.h"
+#include "LongText.h"
 #include "OldLayout.h"
 #include "StoreContents.h"
 #include "StoreTarget.h"
@@ -45,7 +46,8 @@ void fill(const DatabaseAddress& address)
     for (int n = 0; n < 30; ++n) {
         RecordRow row;
         row[FieldSlots::CustomerName] = QStringLiteral("O'Brien \\ %1 _% 陳").arg(n);
-        row[FieldSlots::Licence] = QString(n == 7 ? 10000 : 5, QChar(u'X'));
+        // One licence of 10,000 characters that do not compress: a server takes it too.
+        row[FieldSlots::Licence] = n == 7 ? incompressibleText(10000, 7) : QString(5, QChar(u'X'));
         if (n % 3 == 0)
             row[FieldSlots::Telephone] = QStringLiteral("");
         const Result<qint64> added =

@@ -49,6 +49,10 @@ private Q_SLOTS:
     void coverOfAJobAnotherSeatChanged();
     void anotherSeatsSavesAreSeenAtOnce();
     void serverGoesAwayAndComesBack();
+    void writeLockHeldByAnotherSeat();
+    void idleSeatsGoOnAfterAServerRestart();
+    void writeWhoseCommitReplyIsLost_data();
+    void writeWhoseCommitReplyIsLost();
 
 private:
     std::unique_ptr<StoreTarget> m_target;
@@ -123,11 +127,14 @@ void tst_SeveralSeats::coverOfAJobAnotherSeatChanged()
     if (deleted) {
         QVERIFY(b.records.remove(sequence).value());
     } else {
+        // Besides the telephone, the other seat writes empty text where the shown row had Null:
+        // both read as an empty field, which is no change.
         QVERIFY(b.records
                     .cover(sequence,
                            [](const RecordRow& stored) {
                                RecordRow next = stored;
                                next[FieldSlots::Telephone] = QStringLiteral("555-2");
+                               next[FieldSlots::City] = QStringLiteral("");
                                return next;
                            })
                     .ok());
@@ -147,9 +154,9 @@ void tst_SeveralSeats::coverOfAJobAnotherSeatChanged()
         return;
     }
     QVERIFY(!byA.ok());
-    QVERIFY2(byA.error().startsWith(RecordStore::ChangedText), qPrintable(byA.error()));
-    QVERIFY2(byA.error().contains(FieldTable::displayName(FieldSlots::Telephone)),
-             qPrintable(byA.error()));
+    QCOMPARE(byA.error(),
+             QStringLiteral("%1 (%2)").arg(RecordStore::ChangedText,
+                                           FieldTable::displayName(FieldSlots::Telephone)));
     const RecordRow stored = b.records.fetch(sequence).value().value();
     QCOMPARE(stored[FieldSlots::Telephone], std::optional<QString>("555-2"));
     QCOMPARE(stored[FieldSlots::CustomerName], std::optional<QString>("Ann"));
@@ -226,6 +233,157 @@ void tst_SeveralSeats::serverGoesAwayAndComesBack()
                 .ok());
     QCOMPARE(names, (QStringList{"before", "after"}));
     QCOMPARE(seat.catalogue.readItems("E30M40_ENG")->version, items->version);
+}
+
+// Another seat holds the write lock for the whole wait: the save says the database is in use by
+// another seat, and stores nothing; once the lock is free, it goes in.
+void tst_SeveralSeats::writeLockHeldByAnotherSeat()
+{
+    const int timeout = DbSession::busyTimeout();
+    DbSession::setBusyTimeout(300);
+    Seat seat(m_target->address());
+    RecordRow row;
+    row[FieldSlots::Licence] = QStringLiteral("AB-12");
+    const Result<qint64> refused = [&] {
+        DbSession otherSeat(m_target->address());
+        if (!otherSeat.begin())
+            return Result<qint64>::failure(QStringLiteral("the other seat took no lock"));
+        return seat.records.append(row);
+    }();
+    QVERIFY(!refused);
+    QCOMPARE(refused.error(), DbSession::serverInUseText());
+    QCOMPARE(seat.records.jobCount().value(), qint64(0));
+    QVERIFY(seat.records.append(row).ok());
+    DbSession::setBusyTimeout(timeout);
+}
+
+// The server was stopped and started while the seats stood idle, each with its connection open:
+// the first thing each does next goes through without a failure.
+void tst_SeveralSeats::idleSeatsGoOnAfterAServerRestart()
+{
+    Seat saver(m_target->address());
+    Seat searcher(m_target->address());
+    Seat coverer(m_target->address());
+    Seat remover(m_target->address());
+    Seat reader(m_target->address());
+    RecordRow row;
+    row[FieldSlots::Licence] = QStringLiteral("AB-12");
+    const qint64 first = saver.records.append(row).value();
+    const qint64 second = saver.records.append(row).value();
+    QCOMPARE(searcher.records.findByKeywords("%1", {{FieldSlots::Licence, "AB-12"}}, 10)->size(),
+             size_t(2));
+    QVERIFY(coverer.records.fetch(first).value().has_value());
+    QVERIFY(remover.records.fetch(second).value().has_value());
+    const Result<CatalogueContents> items = reader.catalogue.readItems("E28M20_ENG");
+    QVERIFY(items);
+
+    QVERIFY(serverControl(QStringLiteral("stop")));
+    QVERIFY(serverControl(QStringLiteral("start")));
+
+    const Result<qint64> saved = saver.records.append(row);
+    QVERIFY2(saved, qPrintable(saved.error()));
+    const auto found = searcher.records.findByKeywords("%1", {{FieldSlots::Licence, "AB-12"}}, 10);
+    QVERIFY2(found, qPrintable(found.error()));
+    QCOMPARE(found->size(), size_t(3));
+    const auto covered = coverer.records.cover(first, [](const RecordRow& stored) {
+        RecordRow next = stored;
+        next[FieldSlots::City] = QStringLiteral("Springfield");
+        return next;
+    });
+    QVERIFY2(covered, qPrintable(covered.error()));
+    const Result<bool> removed = remover.records.remove(second);
+    QVERIFY2(removed, qPrintable(removed.error()));
+    QVERIFY(removed.value());
+    const Result<CatalogueContents> again = reader.catalogue.readItems("E28M20_ENG");
+    QVERIFY2(again, qPrintable(again.error()));
+    QCOMPARE(again->items, items->items);
+}
+
+void tst_SeveralSeats::writeWhoseCommitReplyIsLost_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("committed");     // lost after the database stored the write
+    QTest::addColumn<bool>("lookupBlocked"); // another seat holds the write lock meanwhile
+    for (const char* write : {"save", "cover", "deletion"}) {
+        QTest::addRow("%s, lost before the commit", write) << write << false << false;
+        QTest::addRow("%s, reply lost", write) << write << true << false;
+        QTest::addRow("%s, reply lost, no way to find out", write) << write << true << true;
+    }
+}
+
+// The connection is lost at the commit of a save, a cover or a deletion. The seat connects again
+// and finds out whether the write went in, and says so: done (a save with its number), NOT done,
+// or, when the database cannot tell it, that the outcome is unknown. It never says NOT done of
+// a write that went in.
+void tst_SeveralSeats::writeWhoseCommitReplyIsLost()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, committed);
+    QFETCH(bool, lookupBlocked);
+    Seat seat(m_target->address());
+    RecordRow row;
+    row[FieldSlots::Licence] = QStringLiteral("AB-12");
+    row[FieldSlots::CoverCount] = QStringLiteral("0");
+    const qint64 kept = seat.records.append(row).value();
+
+    const int timeout = DbSession::busyTimeout();
+    DbSession::setBusyTimeout(300);
+    std::unique_ptr<DbSession> otherSeat;
+    DbSession::loseNextCommit(
+        committed ? DbSession::CommitLoss::AfterCommit : DbSession::CommitLoss::BeforeCommit, [&] {
+            if (!lookupBlocked)
+                return;
+            otherSeat = std::make_unique<DbSession>(m_target->address());
+            otherSeat->begin(); // takes the write lock
+        });
+    bool stored = false;
+    QString error;
+    if (write == QLatin1String("save")) {
+        row[FieldSlots::FileNumber] = QStringLiteral("F0001");
+        const Result<SavedJob> saved = seat.records.appendNumbered(row);
+        if (saved) {
+            QCOMPARE(saved->sequence, kept + 1);
+            QCOMPARE(saved->fileNumber, QStringLiteral("F0002"));
+        }
+        error = saved ? QString() : saved.error();
+    } else if (write == QLatin1String("cover")) {
+        const auto covered = seat.records.cover(kept, [](const RecordRow& stored) {
+            RecordRow next = stored;
+            next[FieldSlots::CoverCount] = QStringLiteral("1");
+            return next;
+        });
+        if (covered)
+            QCOMPARE(covered.value().value()[FieldSlots::CoverCount], std::optional<QString>("1"));
+        error = covered ? QString() : covered.error();
+    } else {
+        const Result<bool> removed = seat.records.remove(kept);
+        if (removed)
+            QVERIFY(removed.value());
+        error = removed ? QString() : removed.error();
+    }
+    DbSession::loseNextCommit(DbSession::CommitLoss::None);
+    otherSeat.reset();
+    DbSession::setBusyTimeout(timeout);
+
+    Seat reader(m_target->address());
+    if (write == QLatin1String("save"))
+        stored = reader.records.fetch(kept + 1).value().has_value();
+    else if (write == QLatin1String("cover"))
+        stored = reader.records.fetch(kept).value().value()[FieldSlots::CoverCount] == "1";
+    else
+        stored = !reader.records.fetch(kept).value().has_value();
+    QCOMPARE(stored, committed);
+    if (lookupBlocked) {
+        QVERIFY2(error.startsWith(RecordStore::UncertainText), qPrintable(error));
+        QVERIFY2(error.contains(DbSession::serverInUseText().left(30)), qPrintable(error));
+    } else if (stored) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        QVERIFY2(!error.isEmpty() && !error.startsWith(RecordStore::UncertainText),
+                 qPrintable(error));
+    }
+    // The seat goes on over a new connection.
+    QVERIFY(seat.records.append(row).ok());
 }
 
 QTEST_GUILESS_MAIN(tst_SeveralSeats)

@@ -1,3 +1,4 @@
+#include "LongText.h"
 #include "StoreContents.h"
 #include "StoreTarget.h"
 #include "TableContents.h"
@@ -16,6 +17,17 @@
 // once on a PostgreSQL server database (GARVEX_STORE, see StoreTarget): both stores must
 // behave alike.
 
+namespace {
+qint64 modelIdOf(const CatalogueStore& catalogue, const QString& table)
+{
+    const Result<std::vector<CatalogueStore::Model>> models = catalogue.models(true);
+    for (const CatalogueStore::Model& model : models.value())
+        if (model.itemTable == table)
+            return model.id;
+    return 0;
+}
+} // namespace
+
 class tst_StoreSuite : public QObject {
     Q_OBJECT
 
@@ -24,6 +36,7 @@ private Q_SLOTS:
     void cleanup();
     void textRoundTripsExactly_data();
     void textRoundTripsExactly();
+    void longTextIsStoredAndFoundExactlyThroughTheIndexes();
     void sequenceNumbersAndFileNumbers();
     void aReadingConnectionWritesNothing();
     void searchesFindTheirJobsInTableOrder();
@@ -109,6 +122,106 @@ void tst_StoreSuite::textRoundTripsExactly()
     QCOMPARE(found->front().licence, text);
     QCOMPARE(m_records->jobsOfLicence(text).value().size(), size_t(1));
     QCOMPARE(m_records->findSame(text, text).value().size(), size_t(1));
+}
+
+// Each field an operator types takes 10,000 characters that do not compress, on a server as on a
+// file (an index entry of a server takes about 2,700 bytes), and the lookups by such a value find
+// exactly its job, not one that shares its first characters or all but its last, through the
+// field's index.
+void tst_StoreSuite::longTextIsStoredAndFoundExactlyThroughTheIndexes()
+{
+    using namespace FieldSlots;
+    // Enough jobs before it that a keyword search goes through the indexes, not the first rows.
+    QVERIFY(m_target->run(
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                        "2100) INSERT INTO \"CustomData\" (licence, distance, customer_name, "
+                        "telephone, mobile, city, address, identity_no) SELECT 'L' || i, 'D' || "
+                        "i, 'N' || i, 'T' || i, 'M' || i, 'C' || i, 'A' || i, 'I' || i FROM n"),
+         QStringLiteral("ANALYZE")}));
+    const std::vector<int> typed{Licence, Distance, CustomerName, Telephone,
+                                 Mobile,  City,     Address,      IdentityNumber};
+    RecordRow job;
+    RecordRow sameStart; // the first characters of the value (all an index entry holds)
+    RecordRow sameButLast;
+    for (const int slot : typed) {
+        const QString text = incompressibleText(10000, quint32(slot));
+        job[std::size_t(slot)] = text;
+        sameStart[std::size_t(slot)] = text.left(ServerDialect::IndexedPrefix);
+        sameButLast[std::size_t(slot)] = text.left(9999) + QChar(u'x');
+    }
+    QVERIFY(m_records->append(sameStart).ok());
+    const Result<qint64> sequence = m_records->append(job);
+    QVERIFY2(sequence, qPrintable(sequence.error()));
+    QVERIFY(m_records->append(sameButLast).ok());
+    const RecordRow stored = m_records->fetch(sequence.value()).value().value();
+    for (const int slot : typed)
+        QCOMPARE(stored[std::size_t(slot)], job[std::size_t(slot)]);
+
+    const bool server = m_target->kind() == StoreTarget::Kind::Server;
+    // How often the indexes were used, on a server: the seat's connection hands its counts over
+    // first.
+    const auto indexScans = [&](const QStringList& indexes) -> qint64 {
+        if (!server)
+            return 0;
+        DbSession* seat = m_database->connection().value();
+        QSqlQuery flush = seat->query();
+        if (!seat->exec(flush, QStringLiteral("SELECT pg_stat_force_next_flush()")))
+            return -1;
+        DbSession reader(m_target->address());
+        QSqlQuery count = reader.query();
+        if (!reader.exec(count, QStringLiteral("SELECT coalesce(sum(idx_scan), 0) FROM "
+                                               "pg_stat_user_indexes WHERE indexrelname IN ('%1')")
+                                    .arg(indexes.join(QStringLiteral("', '")))) ||
+            !count.next())
+            return -1;
+        return count.value(0).toLongLong();
+    };
+    const auto text = [&](int slot) { return job[std::size_t(slot)].value(); };
+    const auto sequences = [](const auto& found) {
+        std::vector<qint64> numbers;
+        for (const auto& one : found) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(one)>, RecordRow>)
+                numbers.push_back(one[0].value_or(QString()).toLongLong());
+            else
+                numbers.push_back(one.sequence);
+        }
+        return numbers;
+    };
+    struct Lookup {
+        QString what;
+        QStringList indexes; // any of them may serve it
+        std::function<std::vector<qint64>()> run;
+    };
+    std::vector<Lookup> lookups{
+        {"jobs of the licence",
+         {"customdata_licence_name"},
+         [&] { return sequences(m_records->jobsOfLicence(text(Licence)).value()); }},
+        {"jobs of the customer",
+         {"customdata_telephone", "customdata_customer_name", "customdata_licence_name"},
+         [&] {
+             return sequences(
+                 m_records->jobsOfCustomer(text(CustomerName), text(Telephone)).value());
+         }},
+        {"equal records",
+         {"customdata_licence_name"},
+         [&] { return sequences(m_records->findSame(text(Licence), text(CustomerName)).value()); }},
+    };
+    for (const int slot : typed) {
+        const QString index = slot == Licence
+                                  ? QStringLiteral("customdata_licence_name")
+                                  : QStringLiteral("customdata_") + FieldTable::field(slot).column;
+        lookups.push_back(
+            {QStringLiteral("search by ") + FieldTable::displayName(slot), {index}, [&, slot] {
+                 return sequences(
+                     m_records->findByKeywords("%1", {{slot, text(slot)}}, 10).value());
+             }});
+    }
+    for (const Lookup& lookup : lookups) {
+        const qint64 before = indexScans(lookup.indexes);
+        QCOMPARE(lookup.run(), std::vector<qint64>{sequence.value()});
+        if (server)
+            QVERIFY2(indexScans(lookup.indexes) > before, qPrintable(lookup.what));
+    }
 }
 
 void tst_StoreSuite::sequenceNumbersAndFileNumbers()
@@ -248,6 +361,27 @@ void tst_StoreSuite::catalogueItemsAndTheVersionConflict()
     QVERIFY(m_catalogue->readItemTable(table, grid).ok());
     QCOMPARE(grid.cell(0, 8), QStringLiteral("33"));
     QCOMPARE(grid.cell(1, 8), QStringLiteral("22"));
+
+    // The model's intervals go with its items in one transaction: intervals the database refuses
+    // (no interval is 0) leave the items as they were.
+    const qint64 id = modelIdOf(*m_catalogue, table);
+    const Result<CatalogueContents> saved = m_catalogue->readItems(table);
+    std::vector<CatalogueItem> withIntervals = saved->items;
+    withIntervals[1].unitPrice = QStringLiteral("23");
+    const QByteArray beforeIntervals = contentsOf(m_target->address());
+    QVERIFY(!m_catalogue
+                 ->writeItems(table, withIntervals, saved->version,
+                              {{ServiceDue::Interval{0, 12}, ServiceDue::Interval{},
+                                ServiceDue::Interval{}}})
+                 .ok());
+    QCOMPARE(contentsOf(m_target->address()), beforeIntervals);
+    QCOMPARE(m_catalogue->intervalsOf(id).value(), ServiceDue::defaultIntervals());
+    const std::array<ServiceDue::Interval, ServiceDue::ServiceCount> own{
+        ServiceDue::Interval{15000, 12}, ServiceDue::Interval{},
+        ServiceDue::Interval{std::nullopt, 36}};
+    QVERIFY(m_catalogue->writeItems(table, withIntervals, saved->version, own).ok());
+    QCOMPARE(m_catalogue->intervalsOf(id).value(), own);
+    QCOMPARE(m_catalogue->readItems(table)->items[1].unitPrice, QStringLiteral("23"));
 }
 
 void tst_StoreSuite::modelsAddedRenamedRetired()
@@ -258,6 +392,19 @@ void tst_StoreSuite::modelsAddedRenamedRetired()
              m_catalogue->readItems("E32M70_ENG")->items);
     QVERIFY(m_catalogue->addModel("Z1", "M20").ok());
     QVERIFY(m_catalogue->readItems("Z1M20_ENG")->items.empty());
+    // The copy has the intervals of the model it copies, the new model the defaults.
+    const auto intervalsOf = [this](const QString& table) {
+        return m_catalogue->intervalsOf(modelIdOf(*m_catalogue, table)).value();
+    };
+    QVERIFY(m_catalogue
+                ->writeIntervals(modelIdOf(*m_catalogue, "E32M70_ENG"),
+                                 {ServiceDue::Interval{12000, std::nullopt}})
+                .ok());
+    QVERIFY(m_catalogue->addModel("E32", "S39", QStringLiteral("E32M70_ENG")).ok());
+    QCOMPARE(intervalsOf("E32S39_ENG"), intervalsOf("E32M70_ENG"));
+    QCOMPARE(intervalsOf("E32S39_ENG")[0], (ServiceDue::Interval{12000, std::nullopt}));
+    QCOMPARE(intervalsOf("E32S38_ENG"), ServiceDue::defaultIntervals());
+    QCOMPARE(intervalsOf("Z1M20_ENG"), ServiceDue::defaultIntervals());
     QVERIFY(!m_catalogue->addModel("z1", "m20").ok());
 
     const std::vector<CatalogueStore::Model> models = m_catalogue->models(false).value();
@@ -318,6 +465,15 @@ void tst_StoreSuite::olderLayoutIsBroughtUpToDate()
     RecordStore records(database);
     QCOMPARE(records.append(RecordRow(), {{{1, 1, "x", "", "1", "1", "1", "1"}}}).value(),
              qint64(2));
+    // The layout brought up to date takes long text in the fields an operator types (a server
+    // database gets the indexes of their first characters).
+    RecordRow longJob;
+    longJob[FieldSlots::City] = incompressibleText(10000, 1);
+    const Result<qint64> saved = records.append(longJob);
+    QVERIFY2(saved, qPrintable(saved.error()));
+    QCOMPARE(
+        records.findByKeywords("%1", {{FieldSlots::City, *longJob[FieldSlots::City]}}, 10)->size(),
+        size_t(1));
 }
 
 namespace {
@@ -378,6 +534,19 @@ void tst_StoreSuite::olderJobsGetTheirLinesOnceAndKeepThem()
         // More jobs than one statement writes the lines of.
         for (int n = 0; n < 60; ++n)
             QVERIFY(records.append(jobOf(2, 1, {2, 3}, "TOTAL:220x1.2=$264")).ok());
+    }
+    // The layout before the one that takes the lines (a column of the record table comes with
+    // it): the jobs' rows as they are then are what must stay.
+    {
+        std::vector<Migrations::Step> before;
+        for (const Migrations::Step& step : Migrations::builtIn()) {
+            if (!step.work && (before.empty() || before.back().version + 1 == step.version))
+                before.push_back(step);
+            else
+                break;
+        }
+        Database upToThen(older.address(), before);
+        QVERIFY(upToThen.prepare().usable());
     }
     const auto jobsBefore = tableContentsOf(older.address())[RecordStore::TableName];
 

@@ -1,5 +1,6 @@
 #include "core/ModelRange.h"
 #include "store/DbSession.h"
+#include "store/RecordStore.h"
 #include "store/WorkshopDatabase.h"
 
 #include <QCryptographicHash>
@@ -90,7 +91,10 @@ void tst_WorkshopDatabase::newFileHasTheRecordTableAndSevenItemTables()
     tables.sort();
     expected.sort();
     QCOMPARE(tables, expected);
-    QCOMPARE(session.database().record(QStringLiteral("CustomData")).count(), 51);
+    // The 51 fields of a job and the token a cover writes with it (layout 4).
+    const QSqlRecord record = session.database().record(QStringLiteral("CustomData"));
+    QCOMPARE(record.count(), 52);
+    QCOMPARE(record.fieldName(51), RecordStore::TokenColumn);
     for (const QString& table : ModelRange::itemTables())
         QCOMPARE(session.database().record(table).count(), 12);
     // The record table starts empty.

@@ -39,7 +39,8 @@ class CsvRoundTrip(unittest.TestCase):
             raise AssertionError(f"export_sample failed: {done.stderr}")
         cls.folder = folder
         db = sqlite3.connect(os.path.join(folder, "Cartype.mdb"))
-        cls.jobs = {row[0]: [as_text(v) for v in row]
+        # The 51 fields of a job; the token a cover writes with it (layout 4) is none of them.
+        cls.jobs = {row[0]: [as_text(v) for v in row[:51]]
                     for row in db.execute("SELECT * FROM CustomData ORDER BY seq")}
         cls.items = [[as_text(v) for v in row] for row in db.execute(
             "SELECT seq, line_no, item_no, name, part_number, quantity, unit_price, amount, "

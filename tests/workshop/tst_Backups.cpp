@@ -1,3 +1,6 @@
+#include "CutOffCopy.h"
+#include "FullDisk.h"
+#include "HotJournal.h"
 #include "TestWorkshop.h"
 #include "store/DatabaseBackup.h"
 #include "workshop/Backups.h"
@@ -26,6 +29,11 @@ private Q_SLOTS:
     void failedAutomaticBackupIsToldOnceADay();
     void restoreBringsTheBackupBackAndReloadsTheWindow();
     void unsoundBackupIsRefusedAndNothingChanges();
+    void backupWithAHalfChangeIsRefused();
+    void fullDiskMakesNoBackupAndRestoresNothing_data();
+    void fullDiskMakesNoBackupAndRestoresNothing();
+    void leftoversOfCutOffWorkAreRemovedAndToldOnce();
+    void copiesOfACutOffLayoutChangeAreRemovedAtStart();
 
 private:
     void storeJobs(int count);
@@ -218,6 +226,160 @@ void tst_Backups::unsoundBackupIsRefusedAndNothingChanges()
     QCOMPARE(bytesOf(m_shop->databasePath()), current);
     QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), filesBefore);
     QCOMPARE(m_shop->stores->records().jobCount().value(), 2);
+}
+
+void tst_Backups::backupWithAHalfChangeIsRefused()
+{
+    // A backup taken by copying the file while a change to all its jobs was under way: the file
+    // holds part of the change, its journal beside it the rest.
+    storeJobs(300);
+    const QString folder = m_shop->dir.filePath("saved");
+    QDir().mkpath(folder);
+    m_shop->services.dialogs.setNextFolder(folder);
+    const QString source = backups().backUpNow().value();
+    const QString backup = folder + "/copied by hand.mdb";
+    const QString left =
+        leaveHotJournal(source, backup, "UPDATE CustomData SET item_01 = 'HALF A CHANGE'");
+    QVERIFY2(left.isEmpty(), qPrintable(left));
+    const QByteArray current = bytesOf(m_shop->databasePath());
+    const QStringList filesBefore = QDir(m_shop->dir.path()).entryList(QDir::Files);
+
+    m_shop->services.dialogs.setNextFileToOpen(backup);
+    m_shop->services.messages.setNextAnswer(true);
+    QVERIFY(!backups().restore());
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("NOT restored") && notice.contains("never finished") &&
+                 notice.contains("copied by hand.mdb-journal") &&
+                 notice.contains("Nothing was changed"),
+             qPrintable(notice));
+    QCOMPARE(bytesOf(m_shop->databasePath()), current);
+    QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), filesBefore);
+    QVERIFY(QFileInfo::exists(backup + "-journal"));
+}
+
+void tst_Backups::fullDiskMakesNoBackupAndRestoresNothing_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("back up now") << "backup";
+    QTest::newRow("restore") << "restore";
+}
+
+void tst_Backups::fullDiskMakesNoBackupAndRestoresNothing()
+{
+    QFETCH(QString, work);
+    storeJobs(2);
+    const QString folder = m_shop->dir.filePath("saved");
+    QDir().mkpath(folder);
+    m_shop->services.dialogs.setNextFolder(folder);
+    const QString backup = backups().backUpNow().value();
+    storeJobs(1);
+    const QByteArray current = bytesOf(m_shop->databasePath());
+    const QStringList files = QDir(m_shop->dir.path()).entryList(QDir::Files);
+    bool done = true;
+    {
+        // The disk takes a part of the copy only.
+        const FileSizeLimit full{rlim_t(QFileInfo(backup).size() / 2)};
+        if (work == "backup") {
+            m_shop->services.dialogs.setNextFolder(folder);
+            done = backups().backUpNow().has_value();
+        } else {
+            m_shop->services.dialogs.setNextFileToOpen(backup);
+            m_shop->services.messages.setNextAnswer(true);
+            done = backups().restore();
+        }
+    }
+    QVERIFY(!done);
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains(work == "backup" ? "NOT made" : "NOT restored"), qPrintable(notice));
+    QCOMPARE(bytesOf(m_shop->databasePath()), current);
+    QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), files);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+    QCOMPARE(m_shop->stores->records().jobCount().value(), 3);
+}
+
+void tst_Backups::leftoversOfCutOffWorkAreRemovedAndToldOnce()
+{
+    storeJobs(2);
+    const QString folder = m_shop->dir.filePath("by hand");
+    QDir().mkpath(folder);
+    m_shop->services.dialogs.setNextFolder(folder);
+    const QString backup = backups().backUpNow().value();
+    // A restore and a backup killed while they copied; files of the operator's beside them,
+    // one of them named as a scratch file without the process that made it.
+    CutOffCopy restore("restore", m_shop->databasePath(), backup);
+    CutOffCopy copy("backup", m_shop->databasePath(), folder);
+    QVERIFY2(QFileInfo::exists(restore.scratch()), qPrintable(restore.error()));
+    QVERIFY2(QFileInfo::exists(copy.scratch()), qPrintable(copy.error()));
+    restore.kill();
+    copy.kill();
+    const QStringList own{"Cartype.mdb.restore.part-AbCdEf", "Cartype notes.txt"};
+    for (const QString& name : own) {
+        QFile file(m_shop->dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+    }
+    const int told = m_shop->services.messages.notices().size();
+
+    // The next start removes the restore's copy beside the database and says so, once.
+    m_shop->loadWindow();
+    QCOMPARE(m_shop->services.messages.notices().size(), told + 1);
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("1 unfinished file") && notice.contains("removed"),
+             qPrintable(notice));
+    QVERIFY(!QFileInfo::exists(restore.scratch()));
+    for (const QString& name : own)
+        QVERIFY(QFileInfo::exists(m_shop->dir.filePath(name)));
+    m_shop->loadWindow();
+    QCOMPARE(m_shop->services.messages.notices().size(), told + 1);
+
+    // The next backup into the folder removes what the killed one left there.
+    QVERIFY(QFileInfo::exists(copy.scratch()));
+    m_shop->services.dialogs.setNextFolder(folder);
+    QVERIFY(backups().backUpNow());
+    const QString made = m_shop->services.messages.notices().last();
+    QVERIFY2(made.contains("written and checked") && made.contains("1 unfinished file") &&
+                 made.contains("removed"),
+             qPrintable(made));
+    QVERIFY(!QFileInfo::exists(copy.scratch()));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).filter(".part-"), QStringList());
+
+    // So does the automatic backup in its folder, and says so.
+    const QString automaticFolder = m_shop->dir.filePath("backups");
+    QDir().mkpath(automaticFolder);
+    CutOffCopy killed("backup", m_shop->databasePath(), automaticFolder);
+    QVERIFY2(QFileInfo::exists(killed.scratch()), qPrintable(killed.error()));
+    killed.kill();
+    QVERIFY(backups().startAutomatic());
+    backups().waitForAutomatic();
+    const QString cleaned = m_shop->services.messages.notices().last();
+    QVERIFY2(cleaned.contains("1 unfinished file") && cleaned.contains("removed") &&
+                 cleaned.contains(QDir::toNativeSeparators(automaticFolder)),
+             qPrintable(cleaned));
+    QCOMPARE(automatic().size(), 1);
+    QCOMPARE(QDir(automaticFolder).entryList(QDir::Files).size(), 1);
+}
+
+void tst_Backups::copiesOfACutOffLayoutChangeAreRemovedAtStart()
+{
+    // A file of the first layout, with the copies that each cut-off attempt to bring it up to
+    // date made before (all of the same bytes as the file), and a copy of other bytes.
+    m_shop = std::make_unique<TestWorkshop>(false);
+    const QString path = m_shop->databasePath();
+    QVERIFY(Database(path, {}).prepare().usable());
+    for (const char* copy : {".v1.bak", ".v1-2.bak", ".v1-3.bak"})
+        QVERIFY(QFile::copy(path, path + copy));
+    QFile other(path + ".v1-4.bak");
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("other bytes") == 11);
+    other.close();
+
+    m_shop->loadWindow();
+    QCOMPARE(m_shop->services.messages.notices().size(), 1);
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("2 copies") && notice.contains("Cartype.mdb.v1-2.bak") &&
+                 notice.contains("Cartype.mdb.v1-3.bak"),
+             qPrintable(notice));
+    QCOMPARE(QDir(m_shop->dir.path()).entryList({"*.bak"}, QDir::Files),
+             (QStringList{"Cartype.mdb.v1-4.bak", "Cartype.mdb.v1.bak"}));
+    QCOMPARE(m_shop->stores->records().jobCount().value(), 0);
 }
 
 QTEST_MAIN(tst_Backups)

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "SmallCatalogue.h"
 #include "TableContents.h"
 #include "platform/ControlEvents.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +19,17 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QStandardItemModel>
+#include <QProgressDialog>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 QModelIndex cell(CatalogueWindow& window, int row, int column)
@@ -60,6 +71,43 @@ std::map<QString, QByteArray> jobRows(const TestWorkshop& shop)
             {"job_items", rows["job_items"]},
             {"lines_from_catalogue", rows["lines_from_catalogue"]}};
 }
+// Clicks the window's button with that caption, as the operator does.
+bool click(CatalogueWindow& window, const QString& caption)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->text() == caption) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QComboBox* modelChooser(CatalogueWindow& window)
+{
+    return window.findChild<QComboBox*>();
+}
+
+// Types into a field as the operator does: what it held is replaced.
+void type(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// The last question asked; empty when none was.
+QString lastQuestion(const TestWorkshop& shop)
+{
+    return shop.services.messages.questions().value(shop.services.messages.questions().size() - 1);
+}
+
+// The default locale for one test, put back however the test ends.
+struct LocaleForTest {
+    explicit LocaleForTest(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleForTest() { QLocale::setDefault(before); }
+    QLocale before;
+};
 } // namespace
 
 // The catalogue window as the operator uses it beside the main window.
@@ -69,6 +117,7 @@ class tst_CatalogueWindow : public QObject {
 private Q_SLOTS:
     void init();
     void workshopMenuFollowsFunction();
+    void exportOnAFullDiskKeepsTheEarlierFile();
     void savedPriceIsWhatTheMainWindowCosts();
     void refusedValuesAreNamedAndNothingIsSaved();
     void changeByAnotherSeatIsAConflict();
@@ -81,7 +130,14 @@ private Q_SLOTS:
     void supplierPriceListThroughTheWindow();
     void unreadablePriceListsChangeNothing_data();
     void unreadablePriceListsChangeNothing();
+    void manyBadLinesKeepTheWindowAnswering();
     void serviceIntervalsEditedAndRefused();
+    void intervalsAreReadAsTheySay_data();
+    void intervalsAreReadAsTheySay();
+    void intervalEditsAreSavedOrAskedFor();
+    void renameStaysOnTheRenamedModel();
+    void newModelsGetServiceIntervals();
+    void ownExportReadBackChangesNothing();
 
 private:
     std::unique_ptr<TestWorkshop> m_shop;
@@ -106,6 +162,28 @@ void tst_CatalogueWindow::workshopMenuFollowsFunction()
     QVERIFY(window && window->isVisible());
     QCOMPARE(m_shop->window->openCatalogue().table()->model()->columnCount(),
              int(CatalogueItemModel::ColumnCount));
+}
+
+void tst_CatalogueWindow::exportOnAFullDiskKeepsTheEarlierFile()
+{
+    CatalogueWindow& window = m_shop->window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    const QString path = m_shop->dir.filePath(QStringLiteral("export.csv"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+    {
+        const FileSizeLimit full{16};
+        m_shop->services.dialogs.setNextFileToSave(path);
+        window.exportCatalogue();
+    }
+    QVERIFY(!m_shop->services.messages.notices().isEmpty());
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("The catalogue was NOT exported"), qPrintable(notice));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(m_shop->dir.path()).entryList({"export.csv*"}, QDir::Files | QDir::Hidden),
+             QStringList{"export.csv"});
 }
 
 void tst_CatalogueWindow::savedPriceIsWhatTheMainWindowCosts()
@@ -413,6 +491,8 @@ void tst_CatalogueWindow::anotherSeatsChangeIsUsedAtTheNextConfirmation()
 
 void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
 {
+    // Intervals are written and read by the locale's rules; these are of one locale.
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
     TestWorkshop& shop = *m_shop;
     CatalogueWindow& window = shop.window->openCatalogue();
     QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
@@ -422,7 +502,7 @@ void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
 
     window.intervalField(1, false)->setText(QStringLiteral("15000 KM"));
     window.intervalField(2, true)->clear(); // inspection 1 by distance alone
-    QVERIFY(window.saveIntervals());
+    QVERIFY(window.save());
     const auto table = shop.stores->catalogue().serviceIntervals();
     QVERIFY(table);
     QCOMPARE(table.value().of(2, 1, 1), (ServiceDue::Interval{15000, 12}));
@@ -434,7 +514,7 @@ void tst_CatalogueWindow::serviceIntervalsEditedAndRefused()
     window.intervalField(1, true)->setText(QStringLiteral("a year"));
     window.intervalField(3, false)->setText(QStringLiteral("0"));
     window.intervalField(1, false)->setText(QStringLiteral("5000"));
-    QVERIFY(!window.saveIntervals());
+    QVERIFY(!window.save());
     const QString notice = shop.services.messages.notices().last();
     QVERIFY2(notice.contains(QStringLiteral("Oil service months: \"a year\"")) &&
                  notice.contains(QStringLiteral("Inspection 2 kilometres: \"0\"")),
@@ -528,7 +608,8 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    QVERIFY(written.contains("GX-3,45,Oil filter"));
+    QVERIFY(written.contains("GX-3,45,Oil filter,E32M60_1_ENG"));
+    shop.services.messages.setNextAnswer(true); // to the model it came from
     shop.services.dialogs.setNextFileToOpen(exported);
     window.importPriceList();
     QVERIFY(shop.services.dialogs.lastReviewText().startsWith(
@@ -541,17 +622,25 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
                             "GX-4;abc;Spark plug\nZZ-9;12,00;Wiper\n"));
     const QByteArray before = fingerprint(shop.databasePath());
     shop.services.messages.setNextAnswer(true); // use the lines that can be read
+    shop.services.messages.setNextAnswer(true); // for the model shown
     shop.services.dialogs.setNextReview(false); // then cancel the preview
     shop.services.dialogs.setNextFileToOpen(list);
     window.importPriceList();
-    QVERIFY(shop.services.messages.questions().last().contains(QLatin1String("line 3")));
+    const QStringList questions = shop.services.messages.questions();
+    QVERIFY(questions.at(questions.size() - 2).contains(QLatin1String("line 3")));
+    QVERIFY(questions.last().contains(QLatin1String("supplier.csv\" to E32 M60_1 only?")));
     const QList<QStringList> rows = shop.services.dialogs.lastReviewRows();
     QVERIFY2(rows.contains(QStringList({"E32M60_1_ENG", "3", "Oil filter", "45", "47.50"})),
              qPrintable(rows.value(0).join("|")));
     QVERIFY(rows.last().at(2).contains(QLatin1String("ZZ-9 matches no item")));
     QVERIFY(shop.services.dialogs.lastReviewText().contains(QLatin1String("\";\" between")));
+    // The first line is not read, and the preview says so.
+    QVERIFY(shop.services.dialogs.lastReviewText().contains(
+        QLatin1String("The first line was taken for column names: \"part\", \"price\", "
+                      "\"name\".")));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 
+    shop.services.messages.setNextAnswer(true);
     shop.services.messages.setNextAnswer(true);
     shop.services.dialogs.setNextReview(true);
     shop.services.dialogs.setNextFileToOpen(list);
@@ -570,6 +659,23 @@ void tst_CatalogueWindow::unreadablePriceListsChangeNothing_data()
     QTest::newRow("empty") << QByteArray() << "Nothing can be read";
     QTest::newRow("binary") << QByteArray("\x00\x01\x02PK\x03\x04", 8) << "Nothing can be read";
     QTest::newRow("no line readable") << QByteArray("GX-3;abc\nGX-4;\n") << "Nothing can be read";
+    // Lines that used to be misread or dropped without a word.
+    QTest::newRow("decimal comma between commas")
+        << QByteArray("GX-3,31,50\n")
+        << "line 1: the unit price of part GX-3 reads as 31 with \"50\" in the next column: is "
+           "\",\" the decimal mark?";
+    QTest::newRow("first line that looks like data")
+        << QByteArray("GX-3,N/A\n") << "line 1: the unit price \"N/A\" of part GX-3";
+    QTest::newRow("more digits than an amount holds")
+        << QByteArray("GX-3;99999999999999999999\nGX-4;0,123456789012345678901\n")
+        << "line 1: part GX-3: the unit price 99999999999999999999 is more than an amount holds";
+    QTest::newRow("several models")
+        << QByteArray("Part number,Unit price,Name,Model table\nGX-3,46,Oil filter,E32M60_1_ENG\n"
+                      "GX-4,16,Spark plug,E28M20_ENG\n")
+        << "names 2 model tables (E32M60_1_ENG, E28M20_ENG); a list read back must be of one "
+           "model. Nothing was changed.";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFEG\0X\0-\0\x33\0;\0\x34\0\x35\0\n\0", 18)
+                            << "is UTF-16 text. Save it as UTF-8";
 }
 
 void tst_CatalogueWindow::unreadablePriceListsChangeNothing()
@@ -584,8 +690,293 @@ void tst_CatalogueWindow::unreadablePriceListsChangeNothing()
     const int reviews = shop.services.dialogs.reviewsShown();
     shop.services.dialogs.setNextFileToOpen(list);
     window.importPriceList();
+    QVERIFY(!shop.services.messages.notices().isEmpty());
     QVERIFY2(shop.services.messages.notices().last().contains(message),
              qPrintable(shop.services.messages.notices().last()));
     QCOMPARE(shop.services.dialogs.reviewsShown(), reviews);
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+}
+
+void tst_CatalogueWindow::manyBadLinesKeepTheWindowAnswering()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The list is handed over through a named pipe.");
+#else
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    // A "%1" from the file stays as it is in the message.
+    QByteArray bytes("GX-3;47,50;Oil filter\nGX-4;%1\n");
+    for (int i = 0; i < 100000; ++i)
+        bytes += "P1;;;;x\n";
+    // The list comes through a named pipe that is written only after the window has answered an
+    // event while its check runs. A check on the window's own thread would wait for the pipe in
+    // vain until the writer gives up (that limit matters only when the window does not answer).
+    const QString pipe = shop.dir.filePath(QStringLiteral("supplier.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::promise<void> answered;
+    std::thread writer([&pipe, &bytes, event = answered.get_future()] {
+        event.wait_for(std::chrono::seconds(30));
+        QFile file(pipe);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    });
+    bool checking = false;
+    QString label;
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, &window, [&] {
+        const auto* progress =
+            window.findChild<QProgressDialog*>(QStringLiteral("BackgroundTaskProgress"));
+        checking = progress != nullptr;
+        label = progress ? progress->labelText() : QString();
+        answered.set_value();
+    });
+    answer.start(0);
+
+    const QByteArray before = fingerprint(shop.databasePath());
+    shop.services.messages.setNextAnswer(false); // do not use the one line that can be read
+    shop.services.dialogs.setNextFileToOpen(pipe);
+    window.importPriceList();
+    writer.join();
+    QVERIFY2(checking, "the window did not answer while the list was checked");
+    QCOMPARE(label, QStringLiteral("Checking the price list…"));
+
+    // The message names the first lines and counts the rest: it fits the screen.
+    const QString question = shop.services.messages.questions().last();
+    const QStringList lines = question.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.size() <= 12, qPrintable(question.left(2000)));
+    QVERIFY2(question.contains(QLatin1String("has 100001 lines that cannot be read")),
+             qPrintable(question));
+    QVERIFY(lines.contains(QStringLiteral("line 2: the unit price \"%1\" of part GX-4 is not a "
+                                          "number written with \",\" as the decimal mark")));
+    QVERIFY(lines.contains(QStringLiteral("line 3: the line has 5 fields; only part number, unit "
+                                          "price and name are read")));
+    QVERIFY(question.contains(QStringLiteral("… and 99993 more lines that cannot be read.")));
+    QVERIFY(question.endsWith(QLatin1String("Use the 1 lines that can?")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+#endif
+}
+
+void tst_CatalogueWindow::intervalsAreReadAsTheySay_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("months");
+    QTest::addColumn<qint64>("stored"); // 0: refused
+    QTest::addColumn<QString>("shown"); // after saving
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("months") << english << "12" << true << qint64(12) << "12";
+    QTest::newRow("grouped kilometres") << english << "1,000" << false << qint64(1000) << "1,000";
+    QTest::newRow("grouped by points") << german << "10.000" << false << qint64(10000) << "10.000";
+    // Were stored as 65 months and 15 km.
+    QTest::newRow("months with a decimal point") << english << "6.5" << true << qint64(0) << "";
+    QTest::newRow("kilometres with a decimal comma") << german << "1,5" << false << qint64(0) << "";
+    QTest::newRow("comma out of place") << english << "1,5" << false << qint64(0) << "";
+    QTest::newRow("point where it marks decimals")
+        << english << "10.000" << false << qint64(0) << "";
+    QTest::newRow("word") << english << "abc" << true << qint64(0) << "";
+}
+
+void tst_CatalogueWindow::intervalsAreReadAsTheySay()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, months);
+    QFETCH(qint64, stored);
+    QFETCH(QString, shown);
+    const LocaleForTest regional(locale);
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    QLineEdit* field = window.intervalField(1, months);
+    type(field, typed);
+    const QByteArray before = fingerprint(shop.databasePath());
+    const qsizetype notices = shop.services.messages.notices().size();
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    const ServiceDue::Interval oil =
+        shop.stores->catalogue().serviceIntervals().value().of(2, 1, 1);
+    if (stored == 0) {
+        QCOMPARE(shop.services.messages.notices().size(), notices + 1);
+        const QString notice = shop.services.messages.notices().value(notices);
+        QVERIFY2(
+            notice.contains(QStringLiteral("Oil service %1: \"%2\" is not a whole number of %1")
+                                .arg(months ? "months" : "kilometres", typed)),
+            qPrintable(notice));
+        QCOMPARE(fingerprint(shop.databasePath()), before);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(oil, (ServiceDue::Interval{10000, 12}));
+        return;
+    }
+    QCOMPARE(shop.services.messages.notices().size(), notices);
+    QCOMPARE(months ? std::optional<qint64>(oil.months) : oil.km, std::optional<qint64>(stored));
+    QCOMPARE(field->text(), shown);
+}
+
+void tst_CatalogueWindow::intervalEditsAreSavedOrAskedFor()
+{
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    type(window.intervalField(1, false), QStringLiteral("15,000"));
+    const QByteArray before = fingerprint(shop.databasePath());
+
+    // Another model chosen: the edit is not dropped unasked.
+    QComboBox* chooser = modelChooser(window);
+    shop.services.messages.setNextAnswer(false);
+    chooser->setCurrentIndex(0);
+    QCOMPARE(lastQuestion(shop),
+             QStringLiteral("The service intervals of E32M60_1_ENG were changed and not saved. "
+                            "Drop the changes?"));
+    QCOMPARE(window.shownTable(), QStringLiteral("E32M60_1_ENG"));
+    QCOMPARE(chooser->currentData().toString(), QStringLiteral("E32M60_1_ENG"));
+    QCOMPARE(window.intervalField(1, false)->text(), QStringLiteral("15,000"));
+
+    // Nor by "Close".
+    window.items().setData(cell(window, 2, CatalogueItemModel::UnitPrice), "52.5", Qt::EditRole);
+    shop.services.messages.setNextAnswer(false);
+    QVERIFY(click(window, QStringLiteral("Close")));
+    QVERIFY(window.isVisible());
+    QVERIFY(lastQuestion(shop).startsWith(
+        QLatin1String("The items and service intervals of E32M60_1_ENG were changed")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+
+    // A refused interval keeps the items from being saved too.
+    type(window.intervalField(2, true), QStringLiteral("1.5"));
+    const qsizetype notices = shop.services.messages.notices().size();
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    QVERIFY(shop.services.messages.notices().value(notices).contains(
+        QLatin1String("Inspection 1 months: \"1.5\" is not a whole number of months")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+
+    // "Save" keeps the items and the intervals together.
+    type(window.intervalField(2, true), QStringLiteral("18"));
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    QCOMPARE(unitPriceOf(shop, QStringLiteral("E32M60_1_ENG"), 2), QStringLiteral("52.5"));
+    const ServiceDue::IntervalTable table = shop.stores->catalogue().serviceIntervals().value();
+    QCOMPARE(table.of(2, 1, 1), (ServiceDue::Interval{15000, 12}));
+    QCOMPARE(table.of(2, 1, 2), (ServiceDue::Interval{20000, 18}));
+    // Nothing left to ask about.
+    const qsizetype questions = shop.services.messages.questions().size();
+    QVERIFY(click(window, QStringLiteral("Close")));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(shop.services.messages.questions().size(), questions);
+}
+
+void tst_CatalogueWindow::renameStaysOnTheRenamedModel()
+{
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    const std::vector<CatalogueStore::Model> before = shop.stores->catalogue().models(true).value();
+    // An edit not saved yet goes with the model.
+    window.items().setData(cell(window, 2, CatalogueItemModel::UnitPrice), "52.5", Qt::EditRole);
+    for (const char* engine : {"M60B", "M60C"}) {
+        shop.services.dialogs.setNextText(QStringLiteral("E32"));
+        shop.services.dialogs.setNextText(QString::fromLatin1(engine));
+        QVERIFY(click(window, QStringLiteral("Rename model…")));
+        const QString table = QStringLiteral("E32%1_ENG").arg(QLatin1String(engine));
+        QCOMPARE(window.shownTable(), table);
+        QCOMPARE(modelChooser(window)->currentText(),
+                 QStringLiteral("E32 %1").arg(QLatin1String(engine)));
+        QVERIFY(window.items().isModified());
+    }
+    // The second rename changed the same model again; no other model changed.
+    const std::vector<CatalogueStore::Model> after = shop.stores->catalogue().models(true).value();
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i].itemTable == QLatin1String("E32M60_1_ENG"))
+            QCOMPARE(after[i].itemTable, QStringLiteral("E32M60C_ENG"));
+        else
+            QCOMPARE(after[i], before[i]);
+    }
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    QCOMPARE(shop.stores->catalogue().readItems("E32M60C_ENG").value().items[2].unitPrice,
+             QStringLiteral("52.5"));
+}
+
+void tst_CatalogueWindow::newModelsGetServiceIntervals()
+{
+    const LocaleForTest regional(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestWorkshop& shop = *m_shop;
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    type(window.intervalField(1, false), QStringLiteral("15,000"));
+    window.intervalField(3, true)->clear();
+    QVERIFY(click(window, QStringLiteral("&Save")));
+    const auto shownIntervals = [&window] {
+        QStringList texts;
+        for (int service = 1; service <= ServiceDue::ServiceCount; ++service)
+            texts << window.intervalField(service, false)->text()
+                  << window.intervalField(service, true)->text();
+        return texts;
+    };
+    const QStringList copied = shownIntervals();
+
+    // A copy follows the services of the model it copies.
+    shop.services.dialogs.setNextText(QStringLiteral("E36"));
+    shop.services.dialogs.setNextText(QStringLiteral("M50"));
+    shop.services.messages.setNextAnswer(true);
+    QVERIFY(click(window, QStringLiteral("Add model…")));
+    QCOMPARE(window.shownTable(), QStringLiteral("E36M50_ENG"));
+    QCOMPARE(shownIntervals(), copied);
+    // An empty model those of the defaults.
+    shop.services.dialogs.setNextText(QStringLiteral("E36"));
+    shop.services.dialogs.setNextText(QStringLiteral("M52"));
+    shop.services.messages.setNextAnswer(false);
+    QVERIFY(click(window, QStringLiteral("Add model…")));
+    QCOMPARE(window.shownTable(), QStringLiteral("E36M52_ENG"));
+    QCOMPARE(shownIntervals(), (QStringList{"10,000", "12", "20,000", "24", "40,000", "48"}));
+    QCOMPARE(window.items().rowCount(), 0);
+
+    // The due list and the main window count with them: by the new car type's list positions.
+    const ServiceDue::IntervalTable table = shop.stores->catalogue().serviceIntervals().value();
+    const int e36 = int(shop.stores->catalogue().carTypes().indexOf("E36"));
+    QCOMPARE(table.of(e36, 0, 1), (ServiceDue::Interval{15000, 12}));
+    QCOMPARE(table.of(e36, 0, 3), (ServiceDue::Interval{40000, std::nullopt}));
+    QCOMPARE(table.of(e36, 1, 1), (ServiceDue::Interval{10000, 12}));
+}
+
+void tst_CatalogueWindow::ownExportReadBackChangesNothing()
+{
+    TestWorkshop& shop = *m_shop;
+    // Another model has the oil filter's part number at another price.
+    QVERIFY(shop.sql("UPDATE E28M20_ENG SET part_number = 'GX-3' WHERE item_no = 1"));
+    const QString otherPrice = unitPriceOf(shop, QStringLiteral("E28M20_ENG"), 0);
+    const QString otherName =
+        shop.stores->catalogue().readItems("E28M20_ENG").value().items[0].name;
+    QVERIFY(otherPrice != QLatin1String("45"));
+    CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    const QString exported = shop.dir.filePath(QStringLiteral("export.csv"));
+    shop.services.dialogs.setNextFileToSave(exported);
+    window.exportCatalogue();
+
+    // Read back while another model is shown: the file names its own.
+    QVERIFY(window.showModel(QStringLiteral("E28M20_ENG")));
+    const QByteArray before = fingerprint(shop.databasePath());
+    shop.services.messages.setNextAnswer(true);
+    shop.services.dialogs.setNextReview(true);
+    shop.services.dialogs.setNextFileToOpen(exported);
+    QVERIFY(click(window, QStringLiteral("Import price list…")));
+    QVERIFY2(lastQuestion(shop).contains(
+                 QLatin1String("was exported from E32 M60_1. Apply its prices to E32 M60_1 "
+                               "only? (No applies them to every model")),
+             qPrintable(lastQuestion(shop)));
+    QVERIFY(shop.services.dialogs.lastReviewText().startsWith(
+        QLatin1String("The supplier price list changes no price.")));
+    QCOMPARE(fingerprint(shop.databasePath()), before);
+    QCOMPARE(unitPriceOf(shop, QStringLiteral("E28M20_ENG"), 0), otherPrice);
+
+    // Every model, when the operator says so: the other model's price is in the preview.
+    shop.services.messages.setNextAnswer(false);
+    shop.services.dialogs.setNextReview(false);
+    shop.services.dialogs.setNextFileToOpen(exported);
+    QVERIFY(click(window, QStringLiteral("Import price list…")));
+    QVERIFY(shop.services.dialogs.lastReviewRows().contains(
+        QStringList({"E28M20_ENG", "1", otherName, otherPrice, "45"})));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 }

@@ -1,9 +1,11 @@
+#include "FullDisk.h"
 #include "StoreTarget.h"
 #include "TestWorkshop.h"
 #include "workshop/DueListModel.h"
 #include "workshop/DueListWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void dueVehiclesSoonestFirst();
     void markedVehicleLeavesTheListUntilANewJob();
     void exportedAsCsvAndPrinted();
+    void fullDiskKeepsTheEarlierFiles();
     void listedAndMarkedOnAServerDatabase();
 
 private:
@@ -142,6 +145,34 @@ void tst_DueListWindow::exportedAsCsvAndPrinted()
     m_shop->services.dialogs.setNextFileToSave(pdf);
     QVERIFY(window.saveAsPdf());
     QVERIFY(QFile(pdf).size() > 0);
+}
+
+void tst_DueListWindow::fullDiskKeepsTheEarlierFiles()
+{
+    DueListWindow& window = open();
+    const QString folder = m_shop->dir.filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString name : {"due.csv", "due.pdf"}) {
+        const QString path = folder + '/' + name;
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        earlier.close();
+        m_shop->services.dialogs.setNextFileToSave(path);
+        bool written = true;
+        {
+            const FileSizeLimit full{16};
+            written = name.endsWith("csv") ? window.exportCsv() : window.saveAsPdf();
+        }
+        QVERIFY(!written);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    }
+    const QStringList notices = m_shop->services.messages.notices();
+    QCOMPARE(notices.size(), 2);
+    QVERIFY2(notices[0].contains("The due list was NOT exported"), qPrintable(notices[0]));
+    QVERIFY2(notices[1].contains("due list was NOT saved"), qPrintable(notices[1]));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"due.csv", "due.pdf"}));
 }
 
 // The same list read from a server database, and a mark kept there.

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "StoreTarget.h"
 #include "TestWorkshop.h"
 #include "core/Csv.h"
@@ -8,6 +9,12 @@
 #include <QFile>
 
 namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 std::vector<Csv::Row> rowsOf(const QString& path)
 {
     QFile file(path);
@@ -29,6 +36,9 @@ private Q_SLOTS:
     void cancelledExportKeepsWhatWasThere();
     void unwritableTargetIsToldAndLeavesNoFile_data();
     void unwritableTargetIsToldAndLeavesNoFile();
+    void fullDiskKeepsTheEarlierExport_data();
+    void fullDiskKeepsTheEarlierExport();
+    void fullTmpfsKeepsTheEarlierExport();
 
 private:
     QString target() const { return m_shop->dir.filePath("out/jobs.csv"); }
@@ -193,6 +203,68 @@ void tst_JobExport::unwritableTargetIsToldAndLeavesNoFile()
     QVERIFY(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void tst_JobExport::fullDiskKeepsTheEarlierExport_data()
+{
+    // The export of the four jobs: a jobs file of about 1,200 bytes, the last 600 of them the
+    // fourth job, an item lines file of 85 (the header alone).
+    QTest::addColumn<int>("room");
+    QTest::newRow("nothing fits") << 0;
+    QTest::newRow("the item lines fit, the jobs do not") << 300;
+    QTest::newRow("the jobs are cut in their last row") << 900;
+}
+
+void tst_JobExport::fullDiskKeepsTheEarlierExport()
+{
+    // Exported once, as the operator does: the files of an earlier export.
+    QFETCH(int, room);
+    m_shop->services.dialogs.setNextFileToSave(target());
+    m_shop->window->exportJobsClick();
+    const QString items = m_shop->dir.filePath("out/jobs-items.csv");
+    const QByteArray earlierJobs = bytesOf(target());
+    const QByteArray earlierItems = bytesOf(items);
+    m_shop->store({{FieldSlots::Licence, QStringLiteral("LIC_4")},
+                   {FieldSlots::CustomerName, QString(500, QLatin1Char('x'))}});
+
+    {
+        const FileSizeLimit full{rlim_t(room)};
+        m_shop->services.dialogs.setNextFileToSave(target());
+        m_shop->window->exportJobsClick();
+    }
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("NOT exported") && notice.contains("cannot be written"),
+             qPrintable(notice));
+    QCOMPARE(bytesOf(target()), earlierJobs);
+    QCOMPARE(bytesOf(items), earlierItems);
+    QCOMPARE(QDir(m_shop->dir.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"jobs-items.csv", "jobs.csv"}));
+}
+
+void tst_JobExport::fullTmpfsKeepsTheEarlierExport()
+{
+    // The same on a real disk that is full: a small tmpfs.
+    const QString folder = m_shop->dir.filePath("small");
+    SmallDisk disk(folder, 256 * 1024);
+    if (!disk.mounted())
+        QSKIP("mounting a tmpfs needs root");
+    const QString jobs = folder + "/jobs.csv";
+    m_shop->services.dialogs.setNextFileToSave(jobs);
+    m_shop->window->exportJobsClick();
+    const QByteArray earlierJobs = bytesOf(jobs);
+    const QByteArray earlierItems = bytesOf(folder + "/jobs-items.csv");
+    QVERIFY(!earlierJobs.isEmpty() && !earlierItems.isEmpty());
+    QVERIFY(disk.fill());
+
+    m_shop->services.dialogs.setNextFileToSave(jobs);
+    m_shop->window->exportJobsClick();
+    const QString notice = m_shop->services.messages.notices().last();
+    QVERIFY2(notice.contains("NOT exported") && notice.contains("No space left"),
+             qPrintable(notice));
+    QCOMPARE(bytesOf(jobs), earlierJobs);
+    QCOMPARE(bytesOf(folder + "/jobs-items.csv"), earlierItems);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"filler", "jobs-items.csv", "jobs.csv"}));
 }
 
 QTEST_MAIN(tst_JobExport)

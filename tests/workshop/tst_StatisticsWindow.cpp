@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "StoreTarget.h"
 #include "TestWorkshop.h"
 #include "core/Csv.h"
@@ -7,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSpinBox>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void sumsAreThoseOfTheStoredTotals();
     void itemsAndModelsNamed();
     void exportsWriteWholeFiles();
+    void fullDiskKeepsTheEarlierExports();
     void cancelledRunShowsNothing();
     void unreadableFileReported();
     void countedOnAServerDatabase_data();
@@ -202,14 +205,14 @@ void tst_StatisticsWindow::sumsAreThoseOfTheStoredTotals()
     if (kind == StatisticsWindow::AllDates) {
         QCOMPARE(number(window, "Month", "undated", StatisticsTableModel::Revenue), qint64(70));
     } else {
-        QVERIFY2(window.statusText().contains("1 jobs whose date cannot be read are not placed"),
+        QVERIFY2(window.statusText().contains("1 job whose date cannot be read is not placed"),
                  qPrintable(window.statusText()));
         const int total = window.table().rowOf("Total", window.result()->period.caption());
         QVERIFY(window.table()
                     .index(total, StatisticsTableModel::Note)
                     .data()
                     .toString()
-                    .contains("1 undated jobs not placed"));
+                    .contains("1 undated job not placed"));
     }
 }
 
@@ -296,6 +299,35 @@ void tst_StatisticsWindow::exportsWriteWholeFiles()
     QVERIFY(!QFileInfo::exists(nowhere));
     QCOMPARE(services.messages.notices().size(), 1);
     QVERIFY(services.messages.notices().first().contains("was NOT exported"));
+}
+
+void tst_StatisticsWindow::fullDiskKeepsTheEarlierExports()
+{
+    StatisticsWindow& window = openAndCount();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), 120000);
+    Services& services = m_shop->services;
+    const QString folder = m_shop->dir.filePath("exports");
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString name : {"table.csv", "chart.png"}) {
+        const QString path = folder + '/' + name;
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        earlier.close();
+        services.dialogs.setNextFileToSave(path);
+        bool exported = true;
+        {
+            const FileSizeLimit full{16};
+            exported = name.endsWith("csv") ? window.exportTable() : window.exportChart();
+        }
+        QVERIFY(!exported);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        const QString notice = services.messages.notices().last();
+        QVERIFY2(notice.contains("was NOT exported") && notice.contains(name), qPrintable(notice));
+    }
+    QCOMPARE(services.messages.notices().size(), 2);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"chart.png", "table.csv"}));
 }
 
 void tst_StatisticsWindow::cancelledRunShowsNothing()
