@@ -5,6 +5,7 @@
 #include "DatabaseLayout.h"
 #include "DbSession.h"
 #include "Migrations.h"
+#include "RecordStore.h"
 #include "core/ScratchFile.h"
 
 #include <QDir>
@@ -214,6 +215,29 @@ Status verify(const QString& path)
     if (!tables.usable())
         return Status::failure(tables.message);
     return Status::success();
+}
+
+Result<Contents> contents(const QString& path)
+{
+    using R = Result<Contents>;
+    DbSession session(path, DbSession::Access::ReadOnly);
+    if (!session.isOpen())
+        return R::failure(
+            QStringLiteral("\"%1\" cannot be read (%2)").arg(shown(path), session.error()));
+    const Result<QStringList> column = recordColumnNames(session);
+    if (!column)
+        return R::failure(column.error());
+    // The newest job is the one saved last: the highest sequence number.
+    QSqlQuery query = session.query();
+    const QString table = session.quotedTable(RecordStore::TableName);
+    if (!session.exec(query, QStringLiteral("SELECT count(*), (SELECT %1 FROM %2 ORDER BY %3 DESC "
+                                            "LIMIT 1) FROM %2")
+                                 .arg(column->at(FieldSlots::RecordDate), table,
+                                      column->at(FieldSlots::Sequence))) ||
+        !query.next())
+        return R::failure(QStringLiteral("the jobs of \"%1\" cannot be counted (%2)")
+                              .arg(shown(path), session.error()));
+    return R::success({query.value(0).toLongLong(), query.value(1).toString().trimmed()});
 }
 
 Result<QString> backUp(const QString& databasePath, const QString& folder, const QString& name,
