@@ -38,7 +38,8 @@ Result<QString> backUp(const QString& databasePath, const QString& folder, const
 Status verify(const QString& path);
 
 // What a database file holds, for the question before a restore: how many jobs, and the record
-// date of the newest (the last saved; empty when it has none).
+// date of the newest (the last saved; empty when it has none). The error names no file: it is
+// said of the file the caller names.
 struct Contents {
     qint64 jobs = 0;
     QString newestDate;

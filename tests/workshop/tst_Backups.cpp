@@ -573,6 +573,11 @@ void tst_Backups::fullDiskMakesNoBackupAndRestoresNothing()
     QVERIFY(!done);
     const QString notice = m_shop->services.messages.notices().last();
     QVERIFY2(notice.contains(work == "backup" ? "NOT made" : "NOT restored"), qPrintable(notice));
+    // The message names the operator's files, never the program's scratch file.
+    QVERIFY2(
+        !notice.contains(".part-") &&
+            (work == "backup" || notice.contains(QDir::toNativeSeparators(m_shop->databasePath()))),
+        qPrintable(notice));
     QCOMPARE(bytesOf(m_shop->databasePath()), current);
     QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), files);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
