@@ -128,10 +128,12 @@ void MainWindow::buildWorkshopMenu()
     workshop->addSeparator();
     entry(QStringLiteral("&Back up now…"), "menBackUp", [this] { m_backups->backUpNow(); });
     entry(QStringLiteral("&Restore…"), "menRestore", [this] {
-        if (m_saving->mayDropJobBeingTyped(
+        const auto mayClearWindow = [this] {
+            return m_saving->mayDropJobBeingTyped(
                 QStringLiteral("The job on screen is not saved: restoring a backup clears it."
-                               "\r\nRestore a backup all the same?")) &&
-            m_backups->restore())
+                               "\r\nRestore a backup all the same?"));
+        };
+        if (m_backups->restore(mayClearWindow))
             reloadAfterRestore();
     });
     workshop->addSeparator();

@@ -12,7 +12,6 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <functional>
 #include <mutex>
 
 namespace {
@@ -273,9 +272,11 @@ void Backups::removeLeftovers()
                                m_window);
 }
 
-bool Backups::restore()
+bool Backups::restore(const std::function<bool()>& mayClearWindow)
 {
     if (noFileBackup(QStringLiteral("restoring")))
+        return false;
+    if (mayClearWindow && !mayClearWindow())
         return false;
     const std::optional<QString> chosen = m_services.dialogs.chooseFileToOpen(
         QStringLiteral("Restore the database from a backup"), automaticFolder(),

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,11 +52,13 @@ public:
     // (DatabaseBackup::removeLeftovers); so does every file the program did not make.
     void removeLeftovers();
 
-    // "Restore…": asks for a backup, copies and checks it, asks whether it goes in (saying how
-    // many jobs it holds and the date of the newest, and that jobs saved after it are lost), and
-    // puts it in place of the database file, keeping the current file beside it under a dated
-    // name. True when the backup is in place; the window must then read the database again.
-    bool restore();
+    // "Restore…": asks whether the window may be cleared (mayClearWindow, before anything
+    // else; false ends the restore), asks for a backup, copies and checks it, asks whether it
+    // goes in (saying how many jobs it holds and the date of the newest, and that jobs saved
+    // after it are lost), and puts it in place of the database file, keeping the current file
+    // beside it under a dated name. True when the backup is in place; the window must then read
+    // the database again.
+    bool restore(const std::function<bool()>& mayClearWindow = {});
 
 Q_SIGNALS:
     // An automatic backup was done and reported, made or not.
