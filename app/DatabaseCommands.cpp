@@ -1,6 +1,7 @@
 #include "DatabaseCommands.h"
 
 #include "TerminalPassword.h"
+#include "core/Counted.h"
 #include "platform/WorkshopSettings.h"
 #include "store/Database.h"
 #include "store/DatabaseCopy.h"
@@ -102,9 +103,9 @@ int copy(const QString& fromText, const QString& toText, bool replace)
         return 1;
     }
     for (const DatabaseCopy::TableCount& count : report->tables)
-        out() << QStringLiteral("  %1: %2 rows copied, %3 in the copy")
+        out() << QStringLiteral("  %1: %2 copied, %3 in the copy")
                      .arg(count.table, -17)
-                     .arg(count.source)
+                     .arg(counted(count.source, QStringLiteral("row"), QStringLiteral("rows")))
                      .arg(count.target)
               << Qt::endl;
     if (report->sourceVersion != report->version)

@@ -1,5 +1,6 @@
 #include "RepairCatalogue.h"
 
+#include "core/FullStop.h"
 #include "core/ModelRange.h"
 #include "form/TotalNote.h"
 #include "platform/Colors.h"
@@ -69,9 +70,10 @@ void RepairCatalogue::loadRepairItems(const QString& table)
     }
     // Said after the pass, whose unticks write the total label.
     if (!read)
-        TotalNote::show(m_form.ui.labelTotal,
-                        QStringLiteral("The repair items of table \"%1\" cannot be loaded: %2.")
-                            .arg(table, read.error()));
+        TotalNote::show(
+            m_form.ui.labelTotal,
+            oneFullStop(QStringLiteral("The repair items of table \"%1\" cannot be loaded: %2.")
+                            .arg(table, read.error())));
 }
 
 bool RepairCatalogue::reloadIfChanged()

@@ -30,6 +30,10 @@ struct RecordBuffers {
     // The window as the program itself last filled it (an accepted confirmation or a
     // retrieval), captured: a save compares the window with it to find edits made since.
     JobRecord shownJob;
+    // The window's entries when it last showed a job as the database holds it (a stored job
+    // chosen, or the job just saved as new). While the window shows them, clearing it loses
+    // nothing the operator typed.
+    std::optional<JobRecord> storedShown;
 
     // The stored row behind each line of the equal-record list, by sequence number. Line 0 is
     // the pending new job while the list offers it; its entry is NewJobLine.

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 
@@ -227,6 +228,34 @@ QObject* FormBuilder::create(const ControlSpec& spec, const FormControls& contro
         keepSizedToText(static_cast<QLabel*>(widget));
     }
     return widget;
+}
+
+void FormBuilder::showAsDesigned(const std::vector<ControlSpec>& design,
+                                 const FormControls& controls, const QStringList& names)
+{
+    for (const ControlSpec& spec : design) {
+        if (!names.contains(spec.name))
+            continue;
+        auto* widget = qobject_cast<QWidget*>(controls.object(spec.name));
+        if (!widget)
+            continue;
+        const QSignalBlocker quiet(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (spec.kind == ControlKind::Label)
+                label->setText(spec.caption);
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            line->setText(spec.caption);
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+            text->setPlainText(spec.caption);
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            list->clear();
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            combo->clear();
+            combo->setEditText(spec.caption);
+        }
+        widget->setEnabled(!(spec.flags & ControlFlag::Disabled));
+        widget->setHidden(spec.flags & ControlFlag::Hidden);
+    }
 }
 
 void FormBuilder::applyLook(QWidget* widget, const ControlSpec& spec)

@@ -24,6 +24,11 @@ public:
     // Sizes autosized labels to their caption again whenever the caption changes.
     static void keepSizedToText(class QLabel* label);
 
+    // Shows the named controls as the design starts them: caption or text, empty lists, enabled
+    // or not and shown or hidden as designed. No handler runs.
+    static void showAsDesigned(const std::vector<ControlSpec>& design, const FormControls& controls,
+                               const QStringList& names);
+
 private:
     QObject* create(const ControlSpec& spec, const FormControls& controls);
     QWidget* parentWidget(const ControlSpec& spec, const FormControls& controls) const;

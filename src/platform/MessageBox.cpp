@@ -1,21 +1,9 @@
 #include "MessageBox.h"
 
-#include <QMessageBox>
-#include <QRegularExpression>
-#include <QtDebug>
+#include "core/FullStop.h"
 
-namespace {
-// A message put together from parts may end a sentence twice: "NOT exported: " and a reason
-// that ends with its own full stop, then the full stop of the message. One is kept; an
-// ellipsis ("…" or "...") is left alone.
-QString tidied(const QString& text)
-{
-    static const QRegularExpression doubled(QStringLiteral("(?<![.])[.][.](?![.])(?=\\s|$)"));
-    QString tidy = text;
-    tidy.replace(doubled, QStringLiteral("."));
-    return tidy;
-}
-} // namespace
+#include <QMessageBox>
+#include <QtDebug>
 
 MessageBox::MessageBox(QString title)
     : m_title(std::move(title))
@@ -31,7 +19,7 @@ QString MessageBox::displayText(const QString& prompt)
 
 bool MessageBox::askYesNo(const QString& asked, QWidget* parent)
 {
-    const QString prompt = tidied(asked);
+    const QString prompt = oneFullStop(asked);
     m_questions.append(prompt);
     if (m_scripted || !m_answers.isEmpty()) {
         if (m_answers.isEmpty()) {
@@ -48,7 +36,7 @@ bool MessageBox::askYesNo(const QString& asked, QWidget* parent)
 
 void MessageBox::inform(const QString& told, QWidget* parent)
 {
-    const QString text = tidied(told);
+    const QString text = oneFullStop(told);
     m_notices.append(text);
     if (m_scripted)
         return;
@@ -58,7 +46,7 @@ void MessageBox::inform(const QString& told, QWidget* parent)
 
 void MessageBox::about(const QString& title, const QString& told, QWidget* parent)
 {
-    const QString text = tidied(told);
+    const QString text = oneFullStop(told);
     m_notices.append(text);
     if (m_scripted)
         return;

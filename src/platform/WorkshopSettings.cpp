@@ -1,6 +1,8 @@
 #include "WorkshopSettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -9,7 +11,19 @@ const QString AddressKey = QStringLiteral("workshop/address");
 const QString TelephoneKey = QStringLiteral("workshop/telephone");
 const QString BackupFolderKey = QStringLiteral("backup/folder");
 const QString BackupCountKey = QStringLiteral("backup/count");
-const QString LastBackupKey = QStringLiteral("backup/lastAutomatic");
+const QString LastBackupKey = QStringLiteral("backup/lastAutomatic-%1");
+const QString FailureToldKey = QStringLiteral("backup/failureTold-%1");
+
+// A key of its own for each database file, the same for every name of it (a link, a relative
+// path): the marks of one database say nothing about another.
+QString keyOf(const QString& pattern, const QString& databasePath)
+{
+    const QFileInfo file(databasePath);
+    const QString canonical = file.canonicalFilePath();
+    const QString path = canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+    return pattern.arg(QString::fromLatin1(
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
+}
 } // namespace
 
 WorkshopSettings::WorkshopSettings(const QString& path)
@@ -83,14 +97,26 @@ void WorkshopSettings::setBackupCount(int count)
     m_settings.setValue(BackupCountKey, std::max(1, count));
 }
 
-QDate WorkshopSettings::lastAutomaticBackup() const
+QDate WorkshopSettings::lastAutomaticBackup(const QString& databasePath) const
 {
-    return QDate::fromString(m_settings.value(LastBackupKey).toString(), Qt::ISODate);
+    return QDate::fromString(m_settings.value(keyOf(LastBackupKey, databasePath)).toString(),
+                             Qt::ISODate);
 }
 
-void WorkshopSettings::setLastAutomaticBackup(const QDate& day)
+void WorkshopSettings::setLastAutomaticBackup(const QString& databasePath, const QDate& day)
 {
-    m_settings.setValue(LastBackupKey, day.toString(Qt::ISODate));
+    m_settings.setValue(keyOf(LastBackupKey, databasePath), day.toString(Qt::ISODate));
+}
+
+QDate WorkshopSettings::backupFailureTold(const QString& databasePath) const
+{
+    return QDate::fromString(m_settings.value(keyOf(FailureToldKey, databasePath)).toString(),
+                             Qt::ISODate);
+}
+
+void WorkshopSettings::setBackupFailureTold(const QString& databasePath, const QDate& day)
+{
+    m_settings.setValue(keyOf(FailureToldKey, databasePath), day.toString(Qt::ISODate));
 }
 
 QVariant WorkshopSettings::value(const QString& key, const QVariant& fallback) const

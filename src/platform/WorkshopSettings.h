@@ -32,9 +32,13 @@ public:
     // How many automatic backups are kept (at least 1).
     int backupCount() const;
     void setBackupCount(int count);
-    // The day of the last automatic backup; invalid when there was none.
-    QDate lastAutomaticBackup() const;
-    void setLastAutomaticBackup(const QDate& day);
+    // The day of the last automatic backup of the database file (each file has its own);
+    // invalid when there was none.
+    QDate lastAutomaticBackup(const QString& databasePath) const;
+    void setLastAutomaticBackup(const QString& databasePath, const QDate& day);
+    // The day the operator was last told that the automatic backup of the database file failed.
+    QDate backupFailureTold(const QString& databasePath) const;
+    void setBackupFailureTold(const QString& databasePath, const QDate& day);
 
     // Any other value, under a key of the caller's.
     QVariant value(const QString& key, const QVariant& fallback = QVariant()) const;

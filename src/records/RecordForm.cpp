@@ -54,6 +54,11 @@ void RecordForm::showRecord(bool stored)
     // A copy: the handlers that run during the passes may overwrite the buffers.
     const JobRecord record = stored ? m_buffers.storedData : m_buffers.newData;
     showInto(record);
+    if (stored) {
+        JobRecord shown;
+        captureInto(shown);
+        m_buffers.storedShown = shown;
+    }
 }
 
 void RecordForm::showInto(const JobRecord& record)

@@ -103,6 +103,9 @@ void RecordSaving::cmdSaveNewClick()
     }
     m_form.ui.cmdSaveNew->setEnabled(false);
     m_form.ui.cmdSaveOld->setEnabled(false);
+    JobRecord stored;
+    m_recordForm.captureInto(stored);
+    m_buffers.storedShown = stored;
     message->setText(QStringLiteral("You Have Save a New Record:\r\n=>") +
                      m_form.ui.labelConNum->text());
 }
@@ -275,15 +278,29 @@ void RecordSaving::menAddfileClick()
     newFile();
 }
 
-void RecordSaving::newFile()
+bool RecordSaving::jobBeingTyped() const
 {
-    if (!m_form.services.messages.askYesNo(QStringLiteral("Create a New File?"), m_form.window)) {
-        answeredNo();
-        return;
-    }
+    using namespace FieldSlots;
+    JobRecord window;
+    m_recordForm.captureInto(window);
+    // The file number, record date and time and the cover count are the program's, not typed.
+    bool entered = window.anyItemTicked() || window.position(CarType) >= 0 ||
+                   window.position(EngineType) >= 0 || window.serviceType() != 0;
+    for (int slot :
+         {Licence, Distance, CustomerName, Telephone, Mobile, City, Address, IdentityNumber})
+        entered = entered || !window[slot].isEmpty();
+    return entered && !(m_buffers.storedShown && window.sameEntries(*m_buffers.storedShown));
+}
+
+bool RecordSaving::mayDropJobBeingTyped(const QString& question)
+{
+    return !jobBeingTyped() || m_form.services.messages.askYesNo(question, m_form.window);
+}
+
+void RecordSaving::clearJob()
+{
     m_pages.resetForm();
-    // The new file starts with no job: nothing ticked, no cost lines, no total, and nothing
-    // that a save button could store.
+    // Nothing ticked, no cost lines, no total, and nothing that a save button could store.
     for (int box = FieldSlots::FirstItem; box <= FieldSlots::LastItem; ++box)
         m_form.ui.check(box)->setChecked(false);
     TotalNote::clear(m_form.ui.labelTotal);
@@ -291,6 +308,16 @@ void RecordSaving::newFile()
     m_buffers.confirmedItems.clear();
     m_form.ui.cmdSaveNew->setEnabled(false);
     m_form.ui.cmdSaveOld->setEnabled(false);
+}
+
+void RecordSaving::newFile()
+{
+    if (!m_form.services.messages.askYesNo(QStringLiteral("Create a New File?"), m_form.window)) {
+        answeredNo();
+        return;
+    }
+    // The new file starts with no job.
+    clearJob();
     const Status numbered = m_fileNumbering.showNextFileNumber();
     for (QComboBox* list : m_form.ui.searchFields)
         list->setCurrentIndex(-1);

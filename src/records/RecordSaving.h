@@ -23,6 +23,16 @@ public:
     void cmdNoSaveAddClick();
     void menAddfileClick();
 
+    // Whether the entry area holds a job the database does not hold as shown: something typed,
+    // chosen or ticked since the window was last cleared, showed a stored job or saved one.
+    bool jobBeingTyped() const;
+    // Before the window is cleared for another reason than a new file: asks the question
+    // (Yes/No) when a job is being typed. True when there is none or the answer is Yes; No
+    // leaves everything as it is.
+    bool mayDropJobBeingTyped(const QString& question);
+    // Empties the entry area and forgets the confirmed job, as a new file does, without asking.
+    void clearJob();
+
     // Appends RecordData (empty slots as Null) and takes "NEW_Data" off the equal-record list.
     Status saveNewRecord();
     // Writes NewData (empty slots and "**" as Null) over the stored record of the given line of the

@@ -128,7 +128,12 @@ void MainWindow::buildWorkshopMenu()
     workshop->addSeparator();
     entry(QStringLiteral("&Back up now…"), "menBackUp", [this] { m_backups->backUpNow(); });
     entry(QStringLiteral("&Restore…"), "menRestore", [this] {
-        if (m_backups->restore())
+        const auto mayClearWindow = [this] {
+            return m_saving->mayDropJobBeingTyped(
+                QStringLiteral("The job on screen is not saved: restoring a backup clears it."
+                               "\r\nRestore a backup all the same?"));
+        };
+        if (m_backups->restore(mayClearWindow))
             reloadAfterRestore();
     });
     workshop->addSeparator();
@@ -254,29 +259,39 @@ void MainWindow::reloadAfterRestore()
         m_statisticsWindow->showStatistics();
     if (m_dueListWindow && m_dueListWindow->isVisible())
         m_dueListWindow->showDueList();
+    // The window as a start on the restored file shows it: no job, search, report or message
+    // of the file that was replaced stays on screen (a job saved after the backup would show
+    // as saved while the database no longer holds it).
+    m_buffers = RecordBuffers();
     m_search->clearResults();
-    m_buffers.sameRows.clear();
-    m_buffers.confirmedJob.reset();
-    m_buffers.confirmedItems.clear();
-    m_modes->resetForm();
+    m_saving->clearJob();
+    FormBuilder::showAsDesigned(MainWindowDesign::controls(), m_controls,
+                                {"LabelTotal", "Option1", "Option2", "Option3", "List2", "List3",
+                                 "ComboSame1", "LabelGETmsg", "ComboSame2", "Text9", "TextS1",
+                                 "TextS2", "TextS3", "CmdDelete", "CmdRemove"});
     checkDatabase();
     m_modelSelection->fillCarTypes();
     m_fileNumbering->showNextFileNumber();
+    m_ui->combinations[4]->setChecked(true);
+    m_ui->searchFields[0]->setCurrentIndex(2);
+    m_ui->searchFields[1]->setCurrentIndex(0);
+    m_ui->searchFields[2]->setCurrentIndex(0);
     showRecordDateAndTime();
     m_ui->menShow->setChecked(false);
     m_ui->menPrint->setChecked(false);
     m_ui->menAdd->setChecked(true);
     m_modes->showWorkFrames(2);
     m_ui->optionAdd->setChecked(true);
+    m_modes->optionAddClick();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // The automatic backup of the day starts once the window is there, never before.
+    // The automatic backup of each day starts once the window is there, never before.
     if (!m_shownOnce) {
         m_shownOnce = true;
-        QTimer::singleShot(0, this, [this] { m_backups->startAutomatic(); });
+        QTimer::singleShot(0, this, [this] { m_backups->backUpEveryDay(); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include "DbSession.h"
 #include "ReminderStore.h"
 #include "core/Amounts.h"
+#include "core/Counted.h"
 #include "core/ModelRange.h"
 
 #include <QCryptographicHash>
@@ -118,10 +119,10 @@ Result<StoredTable> readStored(DbSession& session, const QString& table)
     const QSqlRecord record = query.record();
     const int columns = record.count();
     if (columns < ModelRange::ItemTableColumns)
-        return R::failure(QStringLiteral("The item table \"%1\" has %2 columns instead of %3.")
-                              .arg(table)
-                              .arg(columns)
-                              .arg(ModelRange::ItemTableColumns));
+        return R::failure(
+            QStringLiteral("The item table \"%1\" has %2 instead of %3.")
+                .arg(table, counted(columns, QStringLiteral("column"), QStringLiteral("columns")))
+                .arg(ModelRange::ItemTableColumns));
     StoredTable stored;
     for (int c = 0; c < ModelRange::ItemTableColumns; ++c)
         stored.columns.append(record.fieldName(c));
@@ -438,9 +439,10 @@ Status CatalogueStore::readItemTable(DbSession& session, const QString& table, I
         return Status::failure(session.error());
     const int columns = query.record().count();
     if (columns < ModelRange::ItemTableColumns)
-        return Status::failure(QStringLiteral("it has %1 columns instead of %2")
-                                   .arg(columns)
-                                   .arg(ModelRange::ItemTableColumns));
+        return Status::failure(
+            QStringLiteral("it has %1 instead of %2")
+                .arg(counted(columns, QStringLiteral("column"), QStringLiteral("columns")))
+                .arg(ModelRange::ItemTableColumns));
     int row = 0;
     bool anyRow = false;
     while (row < ItemGrid::Rows && query.next()) {

@@ -4,6 +4,7 @@
 #include "DbSession.h"
 #include "RecordStore.h"
 #include "ServerDialect.h"
+#include "core/Counted.h"
 #include "core/FieldTable.h"
 #include "core/ModelRange.h"
 
@@ -288,9 +289,9 @@ DatabaseFile::Status checkTables(DbSession& session,
         const int columns = probe.record().count();
         if (columns < requirement.minColumns) {
             status.faultyTables.append(requirement.table);
-            problems.append(QStringLiteral("the table \"%1\" has %2 columns instead of %3")
-                                .arg(requirement.table)
-                                .arg(columns)
+            problems.append(QStringLiteral("the table \"%1\" has %2 instead of %3")
+                                .arg(requirement.table, counted(columns, QStringLiteral("column"),
+                                                                QStringLiteral("columns")))
                                 .arg(requirement.minColumns));
         }
     }

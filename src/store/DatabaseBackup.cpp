@@ -5,6 +5,7 @@
 #include "DatabaseLayout.h"
 #include "DbSession.h"
 #include "Migrations.h"
+#include "RecordStore.h"
 #include "core/ScratchFile.h"
 
 #include <QDir>
@@ -93,19 +94,30 @@ Result<QString> renameToFreeName(const QString& from, const QString& folder, con
     return Result<QString>::success(target);
 }
 
+// What the operator reads names the operator's files, never a scratch file of the program: a
+// text that names one names what it stands for instead (quoted as the file's name was).
+QString naming(QString text, const QString& scratch, const QString& standsFor)
+{
+    return text.replace(shown(scratch), shown(standsFor));
+}
+
 // Copies the bytes of an open file, from its start, into an existing (scratch) file and syncs
-// it. The source is left open: closing a handle of a database file would let go of the locks
-// the engine holds on it in this process.
-Status copyBytes(QFile& source, const QString& to)
+// it; a failure to write names the target as "written" says (the scratch file stands for it).
+// The source is left open: closing a handle of a database file would let go of the locks the
+// engine holds on it in this process.
+Status copyBytes(QFile& source, const QString& to, const QString& written)
 {
     const QString from = source.fileName();
     if (!source.seek(0))
         return Status::failure(
             QStringLiteral("\"%1\" cannot be read (%2)").arg(shown(from), source.errorString()));
     QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto cannotWrite = [&] {
         return Status::failure(
-            QStringLiteral("\"%1\" cannot be written (%2)").arg(shown(to), target.errorString()));
+            QStringLiteral("%1 cannot be written (%2)").arg(written, target.errorString()));
+    };
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return cannotWrite();
     QByteArray chunk;
     while (!source.atEnd()) {
         chunk = source.read(1 << 20);
@@ -113,12 +125,10 @@ Status copyBytes(QFile& source, const QString& to)
             return Status::failure(QStringLiteral("\"%1\" cannot be read (%2)")
                                        .arg(shown(from), source.errorString()));
         if (target.write(chunk) != chunk.size())
-            return Status::failure(QStringLiteral("\"%1\" cannot be written (%2)")
-                                       .arg(shown(to), target.errorString()));
+            return cannotWrite();
     }
     if (!target.flush() || ::fsync(target.handle()) != 0)
-        return Status::failure(
-            QStringLiteral("\"%1\" cannot be written (%2)").arg(shown(to), target.errorString()));
+        return cannotWrite();
     return Status::success();
 }
 
@@ -216,6 +226,30 @@ Status verify(const QString& path)
     return Status::success();
 }
 
+Result<Contents> contents(const QString& path)
+{
+    using R = Result<Contents>;
+    const auto cannotCount = [](const QString& reason) {
+        return R::failure(QStringLiteral("its jobs cannot be counted (%1)").arg(reason));
+    };
+    DbSession session(path, DbSession::Access::ReadOnly);
+    if (!session.isOpen())
+        return cannotCount(session.error());
+    const Result<QStringList> column = recordColumnNames(session);
+    if (!column)
+        return cannotCount(column.error());
+    // The newest job is the one saved last: the highest sequence number.
+    QSqlQuery query = session.query();
+    const QString table = session.quotedTable(RecordStore::TableName);
+    if (!session.exec(query, QStringLiteral("SELECT count(*), (SELECT %1 FROM %2 ORDER BY %3 DESC "
+                                            "LIMIT 1) FROM %2")
+                                 .arg(column->at(FieldSlots::RecordDate), table,
+                                      column->at(FieldSlots::Sequence))) ||
+        !query.next())
+        return cannotCount(session.error());
+    return R::success({query.value(0).toLongLong(), query.value(1).toString().trimmed()});
+}
+
 Result<QString> backUp(const QString& databasePath, const QString& folder, const QString& name,
                        const std::function<void(const QString& scratch)>& scratchStarted)
 {
@@ -241,14 +275,16 @@ Result<QString> backUp(const QString& databasePath, const QString& folder, const
     copy.addBindValue(scratch.path());
     QString problem;
     if (!source.exec(copy))
-        problem = QStringLiteral("the copy could not be written (%1)").arg(source.error());
+        problem = QStringLiteral("the copy could not be written (%1)")
+                      .arg(naming(source.error(), scratch.path(), QDir(folder).filePath(name)));
     else if (!syncFile(scratch.path()))
         problem =
             QStringLiteral("the copy could not be written to the disk (%1)").arg(systemError());
     if (problem.isEmpty()) {
         const Status sound = verify(scratch.path());
         if (!sound)
-            problem = QStringLiteral("the copy failed its check: %1").arg(sound.error());
+            problem = QStringLiteral("the copy failed its check: %1")
+                          .arg(naming(sound.error(), scratch.path(), QDir(folder).filePath(name)));
     }
     if (!problem.isEmpty())
         return R::failure(problem);
@@ -351,14 +387,17 @@ Result<QString> stage(const QString& databasePath, const QString& backupPath,
     if (scratchStarted)
         scratchStarted(scratch.path());
     // The copy is checked, not the backup where it lies: what is checked is what goes in.
-    Status staged = copyBytes(backup, scratch.path());
+    Status staged =
+        copyBytes(backup, scratch.path(),
+                  QStringLiteral("the copy of it beside \"%1\"").arg(shown(databasePath)));
     reader.reset();
     if (staged && wal)
         staged = toRollbackJournal(scratch.path());
+    // What the check finds is said of the backup: the copy holds its bytes.
     if (staged)
         staged = verify(scratch.path());
     if (!staged)
-        return R::failure(staged.error());
+        return R::failure(naming(staged.error(), scratch.path(), backupPath));
     scratch.keep();
     return R::success(scratch.path());
 }
@@ -408,7 +447,8 @@ Result<QString> swapIn(Database& database, const QString& staged, const QString&
             if (const Status made = scratchIn(scratch, folder, keptName); !made)
                 return refuse(made.error());
             const Status copied = currentFile.open(QIODevice::ReadOnly)
-                                      ? copyBytes(currentFile, scratch.path())
+                                      ? copyBytes(currentFile, scratch.path(),
+                                                  QStringLiteral("\"%1\"").arg(shown(kept)))
                                       : Status::failure(currentFile.errorString());
             if (!copied || !QFile::rename(scratch.path(), kept))
                 return refuse(QStringLiteral("the current file could not be kept as \"%1\" (%2)")

@@ -37,6 +37,15 @@ Result<QString> backUp(const QString& databasePath, const QString& folder, const
 // the tables the program needs are there, and its layout is not newer than this program knows.
 Status verify(const QString& path);
 
+// What a database file holds, for the question before a restore: how many jobs, and the record
+// date of the newest (the last saved; empty when it has none). The error names no file: it is
+// said of the file the caller names.
+struct Contents {
+    qint64 jobs = 0;
+    QString newestDate;
+};
+Result<Contents> contents(const QString& path);
+
 // Removes from the folder what backups, restores and copies kept before a restore or a change
 // of layout left there when they were cut off (the program killed, the machine stopped): their
 // scratch files, recognised as ScratchFile::removeLeftovers() does. A scratch file of a run that

@@ -8,6 +8,8 @@
 #include "Leftovers.h"
 #include "Migrations.h"
 #include "ServerDialect.h"
+#include "core/Counted.h"
+#include "core/FullStop.h"
 #include "core/ModelRange.h"
 
 #include <QDir>
@@ -108,9 +110,9 @@ Result<QStringList> firstColumns(DbSession& session, const QString& table, int c
     const QSqlRecord record = probe.record();
     if (record.count() < count)
         return Result<QStringList>::failure(
-            QStringLiteral("the table \"%1\" has %2 columns instead of %3")
-                .arg(table)
-                .arg(record.count())
+            QStringLiteral("the table \"%1\" has %2 instead of %3")
+                .arg(table,
+                     counted(record.count(), QStringLiteral("column"), QStringLiteral("columns")))
                 .arg(count));
     QStringList names;
     for (int c = 0; c < count; ++c)
@@ -504,10 +506,10 @@ R fill(DbSession& source, const Examined& from, DbSession& target,
             return R::failure(read ? written.error() : read.error());
         report.tables.push_back({step.table, read.value(), written.value()});
         if (read.value() != written.value())
-            return R::failure(QStringLiteral("the table %1 has %2 rows in the source but %3 in "
-                                             "the copy")
-                                  .arg(step.table)
-                                  .arg(read.value())
+            return R::failure(QStringLiteral("the table %1 has %2 in the source but %3 in the "
+                                             "copy")
+                                  .arg(step.table, counted(read.value(), QStringLiteral("row"),
+                                                           QStringLiteral("rows")))
                                   .arg(written.value()));
     }
 
@@ -538,7 +540,7 @@ R fill(DbSession& source, const Examined& from, DbSession& target,
 
 QString refusal(const DatabaseAddress& to, const QString& problem)
 {
-    return QStringLiteral("Nothing was copied to %1: %2.").arg(to.describe(), problem);
+    return oneFullStop(QStringLiteral("Nothing was copied to %1: %2.").arg(to.describe(), problem));
 }
 
 // Why the source cannot be read, in the operator's words.
@@ -637,8 +639,8 @@ R DatabaseCopy::copy(const DatabaseAddress& from, const DatabaseAddress& to, boo
     if (!examined) {
         if (source.failure() != DbSession::Failure::None)
             return R::failure(unreadable(from, source));
-        return R::failure(QStringLiteral("Nothing was copied from %1: %2.")
-                              .arg(from.describe(), examined.error()));
+        return R::failure(oneFullStop(QStringLiteral("Nothing was copied from %1: %2.")
+                                          .arg(from.describe(), examined.error())));
     }
 
     if (!to.isServer() && !QFileInfo::exists(to.path()))

@@ -1,6 +1,7 @@
 #include "DatabaseFile.h"
 
 #include "DbSession.h"
+#include "core/Counted.h"
 #include "core/ScratchFile.h"
 
 #include <QDir>
@@ -141,9 +142,9 @@ DatabaseFile::Status DatabaseFile::check(const QString& path, const QList<Requir
         const int columns = probe.record().count();
         if (columns < requirement.minColumns) {
             status.faultyTables.append(requirement.table);
-            problems.append(QStringLiteral("the table \"%1\" has %2 columns instead of %3")
-                                .arg(requirement.table)
-                                .arg(columns)
+            problems.append(QStringLiteral("the table \"%1\" has %2 instead of %3")
+                                .arg(requirement.table, counted(columns, QStringLiteral("column"),
+                                                                QStringLiteral("columns")))
                                 .arg(requirement.minColumns));
         }
     }

@@ -4,6 +4,7 @@
 #include "DatabaseFile.h"
 #include "DbSession.h"
 #include "RecordStore.h"
+#include "core/Counted.h"
 #include "core/ModelRange.h"
 
 #include <QSqlDatabase>
@@ -236,10 +237,11 @@ Status check(DbSession& session, int version)
         const QSqlRecord record = probe.record();
         if (table.byPosition) {
             if (record.count() < table.columns.size())
-                problems.append(QStringLiteral("the table \"%1\" has %2 columns instead of %3")
-                                    .arg(table.name)
-                                    .arg(record.count())
-                                    .arg(table.columns.size()));
+                problems.append(
+                    QStringLiteral("the table \"%1\" has %2 instead of %3")
+                        .arg(table.name, counted(record.count(), QStringLiteral("column"),
+                                                 QStringLiteral("columns")))
+                        .arg(table.columns.size()));
             continue;
         }
         QStringList missing;

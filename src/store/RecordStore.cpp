@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DbSession.h"
 #include "ServerDialect.h"
+#include "core/Counted.h"
 #include "core/FieldTable.h"
 #include "core/FileNumber.h"
 
@@ -151,9 +152,9 @@ Result<QStringList> recordColumnNames(DbSession& session)
     const QSqlRecord record = query.record();
     if (record.count() < FieldSlots::Count)
         return Result<QStringList>::failure(
-            QStringLiteral("the table %1 has %2 columns instead of %3")
-                .arg(RecordStore::TableName)
-                .arg(record.count())
+            QStringLiteral("the table %1 has %2 instead of %3")
+                .arg(RecordStore::TableName,
+                     counted(record.count(), QStringLiteral("column"), QStringLiteral("columns")))
                 .arg(FieldSlots::Count));
     QStringList names;
     for (int column = 0; column < FieldSlots::Count; ++column)

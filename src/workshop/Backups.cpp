@@ -1,5 +1,6 @@
 #include "Backups.h"
 
+#include "core/Counted.h"
 #include "core/ScratchFile.h"
 #include "platform/BackgroundTask.h"
 #include "platform/Services.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <mutex>
 
@@ -126,12 +128,12 @@ std::optional<QString> Backups::backUpNow()
     return made->value();
 }
 
-bool Backups::startAutomatic(std::function<void()> finished)
+bool Backups::startAutomatic()
 {
     const QDate today = m_services.clock.now().date();
-    if (m_thread || !m_database.isFile() || m_services.settings.lastAutomaticBackup() == today)
+    if (m_thread || !m_database.isFile() ||
+        m_services.settings.lastAutomaticBackup(m_database.path()) == today)
         return false;
-    m_finished = std::move(finished);
     m_automatic = std::make_unique<Automatic>();
     m_automatic->day = today;
     m_automatic->folder = automaticFolder();
@@ -161,11 +163,32 @@ bool Backups::startAutomatic(std::function<void()> finished)
         if (!rotated)
             result->rotationError = rotated.error();
     }));
-    QObject::connect(
-        m_thread.get(), &QThread::finished, m_window, [this] { automaticDone(); },
+    connect(
+        m_thread.get(), &QThread::finished, this, [this] { automaticDone(); },
         Qt::QueuedConnection);
     m_thread->start(QThread::LowPriority);
     return true;
+}
+
+void Backups::backUpEveryDay()
+{
+    if (!m_dayWatch) {
+        m_dayWatch = std::make_unique<QTimer>();
+        m_dayWatch->setInterval(1000);
+        connect(m_dayWatch.get(), &QTimer::timeout, this, [this] { backUpToday(); });
+        m_dayWatch->start();
+    }
+    backUpToday();
+}
+
+void Backups::backUpToday()
+{
+    // A backup still going when the day changes is waited for; the next look starts the day's.
+    const QDate today = m_services.clock.now().date();
+    if (today == m_dayTried || m_thread)
+        return;
+    m_dayTried = today;
+    startAutomatic();
 }
 
 bool Backups::automaticRunning() const
@@ -188,20 +211,20 @@ void Backups::automaticDone()
     m_thread.reset();
     const std::unique_ptr<Automatic> result = std::move(m_automatic);
     WorkshopSettings& settings = m_services.settings;
+    const QString databasePath = m_database.path();
     QString problem;
     if (result->written.isEmpty()) {
         problem =
             QStringLiteral("The automatic backup of today was NOT made: %1.").arg(result->error);
     } else {
-        settings.setLastAutomaticBackup(result->day);
+        settings.setLastAutomaticBackup(databasePath, result->day);
         if (!result->rotationError.isEmpty())
             problem =
                 QStringLiteral("The automatic backup was made, but %1.").arg(result->rotationError);
     }
-    // One message a day, however often the program is started that day.
-    if (!problem.isEmpty() &&
-        settings.value(FailureReportedKey).toString() != result->day.toString(Qt::ISODate)) {
-        settings.setValue(FailureReportedKey, result->day.toString(Qt::ISODate));
+    // One message a day for each database, however often the program is started that day.
+    if (!problem.isEmpty() && settings.backupFailureTold(databasePath) != result->day) {
+        settings.setBackupFailureTold(databasePath, result->day);
         m_services.messages.inform(problem + QStringLiteral("\r\nGarvex works on as usual. "
                                                             "\"Workshop\" > \"Back up now…\" "
                                                             "makes a backup by hand."),
@@ -216,11 +239,7 @@ void Backups::automaticDone()
                                                        : QStringLiteral("were")),
             m_window);
     settings.sync();
-    if (m_finished) {
-        const std::function<void()> finished = std::move(m_finished);
-        m_finished = nullptr;
-        finished();
-    }
+    Q_EMIT automaticFinished();
 }
 
 void Backups::removeLeftovers()
@@ -253,21 +272,19 @@ void Backups::removeLeftovers()
                                m_window);
 }
 
-bool Backups::restore()
+bool Backups::restore(const std::function<bool()>& mayClearWindow)
 {
     if (noFileBackup(QStringLiteral("restoring")))
+        return false;
+    if (mayClearWindow && !mayClearWindow())
         return false;
     const std::optional<QString> chosen = m_services.dialogs.chooseFileToOpen(
         QStringLiteral("Restore the database from a backup"), automaticFolder(),
         QStringLiteral("Garvex backups (*.mdb);;All files (*)"), m_window);
     if (!chosen)
         return false;
-    if (!m_services.messages.askYesNo(
-            QStringLiteral("Put the backup \"%1\" in place of the database? The database as it is "
-                           "now is kept beside it under a dated name.")
-                .arg(shown(*chosen)),
-            m_window))
-        return false;
+    // The backup is copied beside the database and checked before anything is asked: the
+    // question says what the copy that would go in holds.
     const QString databasePath = m_database.path();
     ScratchProgress progress(std::max<qint64>(1, QFileInfo(*chosen).size()));
     std::optional<Result<QString>> staged;
@@ -282,12 +299,28 @@ bool Backups::restore()
             m_window);
         return false;
     }
+    const Result<DatabaseBackup::Contents> held = DatabaseBackup::contents(staged->value());
+    if (!held) {
+        DatabaseBackup::discardStaged(staged->value());
+        m_services.messages.inform(
+            QStringLiteral("The backup was NOT restored: %1. Nothing was changed.")
+                .arg(held.error()),
+            m_window);
+        return false;
+    }
     const QFileInfo database(databasePath);
     const QString keptName =
         QStringLiteral("%1-before-restore-%2.%3")
             .arg(database.completeBaseName(),
                  m_services.clock.now().toString(QStringLiteral("yyyy-MM-dd_HHmmss")),
                  database.suffix());
+    if (!m_services.messages.askYesNo(restoreQuestion(*chosen, held.value(),
+                                                      DatabaseBackup::contents(databasePath),
+                                                      keptName),
+                                      m_window)) {
+        DatabaseBackup::discardStaged(staged->value());
+        return false;
+    }
     const Result<QString> kept = DatabaseBackup::swapIn(m_database, staged->value(), keptName);
     if (!kept) {
         m_services.messages.inform(
@@ -305,4 +338,24 @@ bool Backups::restore()
                   .arg(shown(*chosen), shown(kept.value())),
         m_window);
     return true;
+}
+
+QString Backups::restoreQuestion(const QString& backup, const DatabaseBackup::Contents& held,
+                                 const Result<DatabaseBackup::Contents>& current,
+                                 const QString& keptName)
+{
+    const auto jobs = [](qint64 count) {
+        return count == 0 ? QStringLiteral("no jobs")
+                          : counted(count, QStringLiteral("job"), QStringLiteral("jobs"));
+    };
+    QString holds = QStringLiteral("The backup holds %1").arg(jobs(held.jobs));
+    if (held.jobs > 0 && !held.newestDate.isEmpty())
+        holds += QStringLiteral(", the newest saved on %1").arg(held.newestDate);
+    holds += QLatin1Char('.');
+    if (current)
+        holds += QStringLiteral(" The database holds %1 now.").arg(jobs(current->jobs));
+    return QStringLiteral("Put the backup \"%1\" in place of the database?\r\n%2\r\nJobs saved "
+                          "after the backup are lost from the database; the database as it is "
+                          "now is kept beside it as \"%3\".")
+        .arg(shown(backup), holds, keptName);
 }

@@ -3,6 +3,8 @@
 #include "CatalogueItemModel.h"
 #include "core/Amounts.h"
 #include "core/CatalogueItem.h"
+#include "core/Counted.h"
+#include "core/FullStop.h"
 #include "core/JobFacts.h"
 #include "core/ServiceDue.h"
 #include "core/SupplierPriceList.h"
@@ -152,7 +154,8 @@ void CatalogueWindow::fillModels(const QString& select)
     m_model->clear();
     const Result<std::vector<CatalogueStore::Model>> models = m_catalogue.models(true);
     if (!models) {
-        m_status->setText(QStringLiteral("The models cannot be read: %1.").arg(models.error()));
+        m_status->setText(
+            oneFullStop(QStringLiteral("The models cannot be read: %1.").arg(models.error())));
         m_filling = false;
         return;
     }
@@ -215,8 +218,9 @@ void CatalogueWindow::showIntervals()
     if (model) {
         const auto read = m_catalogue.intervalsOf(model->id);
         if (!read) {
-            m_status->setText(QStringLiteral("The service intervals of %1 cannot be read: %2.")
-                                  .arg(m_table, read.error()));
+            m_status->setText(
+                oneFullStop(QStringLiteral("The service intervals of %1 cannot be read: %2.")
+                                .arg(m_table, read.error())));
             for (QLineEdit* edit : m_intervals)
                 edit->setEnabled(false);
         } else {
@@ -306,8 +310,8 @@ void CatalogueWindow::discard()
         return;
     const Result<CatalogueContents> read = m_catalogue.readItems(m_table);
     if (!read) {
-        m_status->setText(
-            QStringLiteral("The items of %1 cannot be read: %2.").arg(m_table, read.error()));
+        m_status->setText(oneFullStop(
+            QStringLiteral("The items of %1 cannot be read: %2.").arg(m_table, read.error())));
         return;
     }
     m_items->setItems(read.value().items);
@@ -315,7 +319,13 @@ void CatalogueWindow::discard()
     m_view->resizeColumnsToContents();
     m_view->horizontalHeader()->setSectionResizeMode(CatalogueItemModel::Name,
                                                      QHeaderView::Stretch);
-    m_status->setText(QStringLiteral("%1 items.").arg(read.value().items.size()));
+    m_status->setText(QStringLiteral("%1.").arg(counted(
+        qint64(read.value().items.size()), QStringLiteral("item"), QStringLiteral("items"))));
+}
+
+QString CatalogueWindow::statusText() const
+{
+    return m_status->text();
 }
 
 bool CatalogueWindow::save()
@@ -496,12 +506,18 @@ void CatalogueWindow::previewAndApply(const Result<PriceChanges>& changes, const
     }
     const PriceChanges& preview = changes.value();
     const QList<QStringList> rows = changeRows(preview);
+    const qint64 changing = qint64(preview.changes.size());
+    const qint64 unmatched = qint64(preview.unmatched.size());
     QString text =
-        preview.changes.empty()
+        changing == 0
             ? QStringLiteral("%1 changes no price.").arg(what)
-            : QStringLiteral("%1: %2 prices change.").arg(what).arg(preview.changes.size());
-    if (!preview.unmatched.empty())
-        text += QStringLiteral(" %1 lines match no item.").arg(preview.unmatched.size());
+            : QStringLiteral("%1: %2 %3.")
+                  .arg(what, counted(changing, QStringLiteral("price"), QStringLiteral("prices")),
+                       changing == 1 ? QStringLiteral("changes") : QStringLiteral("change"));
+    if (unmatched > 0)
+        text += QStringLiteral(" %1 %2 no item.")
+                    .arg(counted(unmatched, QStringLiteral("line"), QStringLiteral("lines")),
+                         unmatched == 1 ? QStringLiteral("matches") : QStringLiteral("match"));
     if (!note.isEmpty())
         text += QLatin1Char(' ') + note;
     if (preview.changes.empty()) {
@@ -522,8 +538,9 @@ void CatalogueWindow::previewAndApply(const Result<PriceChanges>& changes, const
     }
     m_items->setModified(false);
     discard();
-    m_status->setText(
-        QStringLiteral("%1 applied: %2 prices changed.").arg(what).arg(preview.changes.size()));
+    m_status->setText(QStringLiteral("%1 applied: %2 changed.")
+                          .arg(what, counted(qint64(preview.changes.size()),
+                                             QStringLiteral("price"), QStringLiteral("prices"))));
 }
 
 void CatalogueWindow::setLabourRate()
@@ -607,8 +624,9 @@ void CatalogueWindow::importPriceList()
                           .arg(list.errors[i].line)
                           .arg(list.errors[i].message);
         if (list.errors.size() > Shown)
-            errors << QStringLiteral("… and %1 more lines that cannot be read.")
-                          .arg(list.errors.size() - Shown);
+            errors << QStringLiteral("… and %1 that cannot be read.")
+                          .arg(counted(qint64(list.errors.size() - Shown),
+                                       QStringLiteral("more line"), QStringLiteral("more lines")));
         if (list.lines.empty()) {
             m_services.messages.inform(
                 QStringLiteral("Nothing can be read from \"%1\":\r\n%2")
@@ -617,10 +635,14 @@ void CatalogueWindow::importPriceList()
             return;
         }
         if (!m_services.messages.askYesNo(
-                QStringLiteral("\"%1\" has %2 lines that cannot be read:\r\n%3\r\nUse the %4 "
-                               "lines that can?")
-                    .arg(QDir::toNativeSeparators(*path), QString::number(list.errors.size()),
-                         errors.join(QStringLiteral("\r\n")), QString::number(list.lines.size())),
+                QStringLiteral("\"%1\" has %2 that cannot be read:\r\n%3\r\nUse the %4 "
+                               "that can?")
+                    .arg(QDir::toNativeSeparators(*path),
+                         counted(qint64(list.errors.size()), QStringLiteral("line"),
+                                 QStringLiteral("lines")),
+                         errors.join(QStringLiteral("\r\n")),
+                         counted(qint64(list.lines.size()), QStringLiteral("line"),
+                                 QStringLiteral("lines"))),
                 this))
             return;
     }

@@ -26,6 +26,8 @@ public:
     QString shownTable() const { return m_table; }
     CatalogueItemModel& items() { return *m_items; }
     QTableView* table() const { return m_view; }
+    // The line under the table: what was read, saved or applied last.
+    QString statusText() const;
 
     // Saves the shown items over the stored ones, with the service intervals when they were
     // edited, in one go; false (and the reason said) when refused.

@@ -1,5 +1,6 @@
 #include "DocumentPrint.h"
 
+#include "core/Counted.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -27,10 +28,9 @@ std::optional<QString> printWorkshopDocument(Services& services, const QString& 
         return std::nullopt;
     }
     const int pages = services.printer.pagesOfLastDocument();
-    return pdfFile.isEmpty() ? QStringLiteral("%1: printed on %2, %3 pages.")
-                                   .arg(title, services.printer.lastPrinter())
-                                   .arg(pages)
-                             : QStringLiteral("%1: saved as %2, %3 pages.")
-                                   .arg(title, QDir::toNativeSeparators(pdfFile))
-                                   .arg(pages);
+    const QString pageCount = counted(pages, QStringLiteral("page"), QStringLiteral("pages"));
+    return pdfFile.isEmpty() ? QStringLiteral("%1: printed on %2, %3.")
+                                   .arg(title, services.printer.lastPrinter(), pageCount)
+                             : QStringLiteral("%1: saved as %2, %3.")
+                                   .arg(title, QDir::toNativeSeparators(pdfFile), pageCount);
 }

@@ -5,6 +5,7 @@
 #include "DueListRun.h"
 #include "core/Counted.h"
 #include "core/Csv.h"
+#include "core/FullStop.h"
 #include "core/JobFacts.h"
 #include "core/WholeFile.h"
 #include "platform/Services.h"
@@ -154,7 +155,8 @@ void DueListWindow::showResult(Result<DueScanResult>& result)
 {
     setRunning(false);
     if (!result) {
-        m_status->setText(QStringLiteral("The due list cannot be read: %1.").arg(result.error()));
+        m_status->setText(
+            oneFullStop(QStringLiteral("The due list cannot be read: %1.").arg(result.error())));
         return;
     }
     DueScanResult& found = result.value();

@@ -3,6 +3,7 @@
 #include "DocumentPrint.h"
 #include "core/Counted.h"
 #include "core/FieldTable.h"
+#include "core/FullStop.h"
 #include "core/ItemGrid.h"
 #include "core/ModelRange.h"
 #include "core/ServiceDue.h"
@@ -377,8 +378,8 @@ QStringList HistoryWindow::dueLinesOf(const std::vector<RecordRow>& rows) const
         return {};
     const auto intervals = m_catalogue.serviceIntervals();
     if (!intervals)
-        return {
-            QStringLiteral("When the services are due cannot be told: %1.").arg(intervals.error())};
+        return {oneFullStop(QStringLiteral("When the services are due cannot be told: %1.")
+                                .arg(intervals.error()))};
     return ServiceDue::lines(ServiceDue::nextDue(ServiceDue::visitsOf(rows), intervals.value()),
                              m_services.clock.now().date());
 }

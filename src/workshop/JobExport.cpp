@@ -1,5 +1,6 @@
 #include "JobExport.h"
 
+#include "core/Counted.h"
 #include "core/JobCsv.h"
 #include "core/WholeFile.h"
 #include "platform/Services.h"
@@ -151,12 +152,15 @@ bool exportJobs(Services& services, RecordStore& records,
 
     switch (outcome.state) {
     case JobExport::Outcome::State::Written:
-        services.messages.inform(QStringLiteral("%1 jobs were exported to \"%2\", their item "
-                                                "lines to \"%3\".")
-                                     .arg(outcome.jobs)
-                                     .arg(QDir::toNativeSeparators(outcome.jobsPath),
-                                          QDir::toNativeSeparators(outcome.itemsPath)),
-                                 parent);
+        services.messages.inform(
+            (outcome.jobs == 1 ? QStringLiteral("%1 was exported to \"%2\", its item lines to "
+                                                "\"%3\".")
+                               : QStringLiteral("%1 were exported to \"%2\", their item lines "
+                                                "to \"%3\"."))
+                .arg(counted(outcome.jobs, QStringLiteral("job"), QStringLiteral("jobs")),
+                     QDir::toNativeSeparators(outcome.jobsPath),
+                     QDir::toNativeSeparators(outcome.itemsPath)),
+            parent);
         return true;
     case JobExport::Outcome::State::Cancelled:
         services.messages.inform(QStringLiteral("The export was cancelled; no file was written."),

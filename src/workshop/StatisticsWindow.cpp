@@ -4,6 +4,7 @@
 #include "StatisticsTableModel.h"
 #include "core/Counted.h"
 #include "core/Csv.h"
+#include "core/FullStop.h"
 #include "core/WholeFile.h"
 #include "platform/Services.h"
 #include "platform/WindowPlacement.h"
@@ -320,7 +321,8 @@ void StatisticsWindow::showResult(const Result<StatisticsResult>& result)
 {
     if (!result) {
         setRunning(false);
-        m_status->setText(QStringLiteral("The jobs cannot be counted: %1.").arg(result.error()));
+        m_status->setText(
+            oneFullStop(QStringLiteral("The jobs cannot be counted: %1.").arg(result.error())));
         m_services.messages.inform(
             QStringLiteral("The statistics cannot be shown: %1.").arg(result.error()), this);
         return;

@@ -1,5 +1,6 @@
 #include "PasswordDatabase.h"
 #include "store/Database.h"
+#include "store/RecordStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -194,9 +195,18 @@ void tst_DatabaseCommands::leftoversOfAKilledCopyAreRemovedAndToldOnce()
     for (const QString& name : left)
         QVERIFY2(first.contains(name), qPrintable(first));
     QVERIFY(leftovers().isEmpty());
+    {
+        Database database(source);
+        RecordRow job;
+        job[FieldSlots::Licence] = QStringLiteral("ONE_1");
+        QVERIFY(RecordStore(database).append(job));
+    }
     const auto [secondCode, second] = copy({QStringLiteral("--replace")});
     QCOMPARE(secondCode, 0);
     QVERIFY2(!second.contains(QStringLiteral("Removed")), qPrintable(second));
+    // Each count agrees with its noun.
+    QVERIFY2(second.contains(QStringLiteral("CustomData       : 1 row copied, 1 in the copy")),
+             qPrintable(second));
     QVERIFY2(second.contains(QStringLiteral("Copied; the counts agree.")), qPrintable(second));
 }
 

@@ -230,6 +230,8 @@ void tst_RepairCatalogue::unusableTables_data()
                              << "no such table";
     QTest::newRow("narrow") << "CREATE TABLE E28M20_ENG (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT)"
                             << "has 5 columns instead of 12";
+    QTest::newRow("one column") << "CREATE TABLE E28M20_ENG (a TEXT)"
+                                << "has 1 column instead of 12";
     QTest::newRow("no rows") << "DELETE FROM E28M20_ENG"
                              << "has no rows";
 }
@@ -249,6 +251,8 @@ void tst_RepairCatalogue::unusableTables()
     shop.window->catalogue().loadRepairItems(Table);
     const QString message = shop.control<QLabel>("LabelTotal")->text();
     QVERIFY2(message.contains(Table) && message.contains(fault), qPrintable(message));
+    // The reason's own full stop ends the message; no second one follows it.
+    QVERIFY2(!message.contains(QLatin1String("..")), qPrintable(message));
     QVERIFY(boxesWhere(shop, enabled).isEmpty());
     QVERIFY(boxesWhere(shop, ticked).isEmpty());
     for (int n = 1; n <= 32; ++n)

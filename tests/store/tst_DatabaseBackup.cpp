@@ -181,6 +181,10 @@ void tst_DatabaseBackup::unsoundBackupsAreRefused()
     const Result<QString> staged = DatabaseBackup::stage(databasePath(), backup);
     QVERIFY(!staged);
     QVERIFY2(staged.error().contains(said), qPrintable(staged.error()));
+    // The reason names the backup the operator chose, not the program's copy of it.
+    QVERIFY2(staged.error().contains(QDir::toNativeSeparators(backup)) &&
+                 !staged.error().contains(".part-"),
+             qPrintable(staged.error()));
     QCOMPARE(bytesOf(databasePath()), current);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), files);
 }

@@ -1,19 +1,67 @@
 #include "CutOffCopy.h"
 #include "FullDisk.h"
 #include "HotJournal.h"
+#include "SmallCatalogue.h"
+#include "TableContents.h"
 #include "TestWorkshop.h"
+#include "platform/ControlEvents.h"
 #include "store/DatabaseBackup.h"
 #include "workshop/Backups.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 
 namespace {
 QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the operator sees of every control of the main window, one line each (the running
+// clock left out).
+QStringList windowState(const MainWindow& window)
+{
+    QStringList state;
+    for (const FormControl& control : window.controls().inOrder()) {
+        if (control.name == QLatin1String("Label22"))
+            continue;
+        QString seen;
+        if (auto* widget = qobject_cast<QWidget*>(control.object)) {
+            seen = QStringLiteral("%1%2 ").arg(widget->isHidden() ? "hidden" : "shown",
+                                               widget->isEnabled() ? "" : " disabled");
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                seen += label->text();
+            else if (auto* line = qobject_cast<QLineEdit*>(widget))
+                seen += line->text();
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+                seen += text->toPlainText();
+            else if (auto* list = qobject_cast<QListWidget*>(widget))
+                seen += QStringLiteral("[%1] at %2")
+                            .arg(linesOf(list).join(QStringLiteral(" | ")))
+                            .arg(list->currentRow());
+            else if (auto* combo = qobject_cast<QComboBox*>(widget))
+                seen += QStringLiteral("[%1] at %2 \"%3\"")
+                            .arg(entriesOf(combo).join(QStringLiteral(" | ")))
+                            .arg(combo->currentIndex())
+                            .arg(combo->currentText());
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                seen += button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        } else if (auto* action = qobject_cast<QAction*>(control.object)) {
+            seen = QStringLiteral("%1%2").arg(action->isChecked() ? "checked" : "unchecked",
+                                              action->isEnabled() ? "" : " disabled");
+        } else {
+            continue;
+        }
+        state << control.name + QStringLiteral(": ") + seen;
+    }
+    return state;
 }
 } // namespace
 
@@ -27,7 +75,12 @@ private Q_SLOTS:
     void backUpNowIntoAFolderThatCannotTakeIt();
     void automaticBackupOnceADayKeepsTheNewest();
     void failedAutomaticBackupIsToldOnceADay();
+    void automaticBackupOfEachDatabase();
+    void automaticBackupWhenTheProgramRunsPastMidnight();
     void restoreBringsTheBackupBackAndReloadsTheWindow();
+    void restoreThroughTheWindowLeavesNoGhost();
+    void restoreAsksAboutAJobBeingTyped_data();
+    void restoreAsksAboutAJobBeingTyped();
     void unsoundBackupIsRefusedAndNothingChanges();
     void backupWithAHalfChangeIsRefused();
     void fullDiskMakesNoBackupAndRestoresNothing_data();
@@ -37,6 +90,12 @@ private Q_SLOTS:
 
 private:
     void storeJobs(int count);
+    void saveJobThroughTheWindow(const QString& licence);
+    // "Workshop" > "Restore…".
+    void chooseRestore()
+    {
+        m_shop->window->findChild<QAction*>(QStringLiteral("menRestore"))->trigger();
+    }
     Backups& backups() { return m_shop->window->backups(); }
     QStringList automatic() const
     {
@@ -57,6 +116,20 @@ void tst_Backups::storeJobs(int count)
     for (int i = 0; i < count; ++i)
         m_shop->store({{FieldSlots::Licence, QStringLiteral("LIC_%1").arg(i)},
                        {FieldSlots::FileNumber, QStringLiteral("F000%1").arg(i + 1)}});
+}
+
+// Types and confirms a job in the entry area and saves it with "SaveNew".
+void tst_Backups::saveJobThroughTheWindow(const QString& licence)
+{
+    TestWorkshop& shop = *m_shop;
+    shop.services.messages.setNextAnswer(true);
+    shop.control<QAbstractButton>("CmdNoSaveADD")->click();
+    shop.enterJob(licence);
+    shop.control<QAbstractButton>("Command1")->click();
+    shop.services.messages.setNextAnswer(true);
+    shop.control<QAbstractButton>("CmdSaveNew")->click();
+    QVERIFY2(shop.control<QLabel>("LabelSaveMsg")->text().startsWith("You Have Save a New Record"),
+             qPrintable(shop.control<QLabel>("LabelSaveMsg")->text()));
 }
 
 void tst_Backups::backUpNowWritesACheckedCopy()
@@ -119,7 +192,7 @@ void tst_Backups::automaticBackupOnceADayKeepsTheNewest()
         m_shop->loadWindow();
         QVERIFY(backups().startAutomatic());
         backups().waitForAutomatic();
-        QCOMPARE(m_shop->services.settings.lastAutomaticBackup(),
+        QCOMPARE(m_shop->services.settings.lastAutomaticBackup(m_shop->databasePath()),
                  TestWorkshop::Moment.date().addDays(day));
         // A later start on the same day makes none.
         QVERIFY(!backups().startAutomatic());
@@ -157,7 +230,7 @@ void tst_Backups::failedAutomaticBackupIsToldOnceADay()
     }
     QCOMPARE(m_shop->services.messages.notices().size(), 1);
     QVERIFY(m_shop->services.messages.notices().first().contains("does not exist"));
-    QVERIFY(!m_shop->services.settings.lastAutomaticBackup().isValid());
+    QVERIFY(!m_shop->services.settings.lastAutomaticBackup(m_shop->databasePath()).isValid());
     // The work goes on: a job can still be saved.
     QCOMPARE(m_shop->storedCount(), 0);
     storeJobs(1);
@@ -169,6 +242,68 @@ void tst_Backups::failedAutomaticBackupIsToldOnceADay()
     backups().waitForAutomatic();
     QCOMPARE(m_shop->services.messages.notices().size(), 2);
     QVERIFY(!QFileInfo::exists(m_shop->dir.filePath("unplugged drive")));
+}
+
+void tst_Backups::automaticBackupOfEachDatabase()
+{
+    storeJobs(1);
+    QVERIFY(backups().startAutomatic());
+    backups().waitForAutomatic();
+    // Another workshop's file (of the same name, in a folder of its own) opened the same day by
+    // the same user gets its own backup, once; so does its failure, told once.
+    const QString folder = m_shop->dir.filePath("second workshop");
+    QVERIFY(QDir().mkpath(folder));
+    const QString other = WorkshopDatabase::pathIn(folder);
+    for (int start = 0; start < 2; ++start) {
+        WorkshopStores stores(other);
+        MainWindow window(m_shop->services, stores);
+        window.formLoad();
+        QCOMPARE(window.backups().startAutomatic(), start == 0);
+        window.backups().waitForAutomatic();
+    }
+    QStringList names;
+    for (const QString& path : DatabaseBackup::automaticBackups(folder + "/backups", other))
+        names << QFileInfo(path).fileName();
+    QCOMPARE(names, QStringList{"Cartype-auto-2026-12-12_093015.mdb"});
+    QCOMPARE(automatic().size(), 1);
+    QCOMPARE(m_shop->services.settings.lastAutomaticBackup(other), TestWorkshop::Moment.date());
+    QVERIFY(m_shop->services.messages.notices().isEmpty());
+
+    m_shop->services.settings.setBackupFolder(m_shop->dir.filePath("unplugged drive"));
+    m_shop->services.clock.fixAt(TestWorkshop::Moment.addDays(1));
+    for (const QString& path : {m_shop->databasePath(), other}) {
+        WorkshopStores stores(path);
+        MainWindow window(m_shop->services, stores);
+        window.formLoad();
+        QVERIFY(window.backups().startAutomatic());
+        window.backups().waitForAutomatic();
+    }
+    QCOMPARE(m_shop->services.messages.notices().size(), 2);
+}
+
+void tst_Backups::automaticBackupWhenTheProgramRunsPastMidnight()
+{
+    storeJobs(1);
+    const QDate day = TestWorkshop::Moment.date();
+    m_shop->services.clock.fixAt(QDateTime(day, QTime(23, 59, 50)));
+    m_shop->loadWindow();
+    QSignalSpy done(&backups(), &Backups::automaticFinished);
+    // The day's backup when the window is shown.
+    m_shop->window->show();
+    QVERIFY(done.wait(60000));
+    QCOMPARE(automatic().size(), 1);
+
+    // The program runs on past midnight: the next day's backup is made without a new start.
+    m_shop->services.clock.fixAt(QDateTime(day.addDays(1), QTime(0, 0, 10)));
+    QVERIFY(done.wait(60000));
+    QStringList names;
+    for (const QString& path : automatic())
+        names << QFileInfo(path).fileName();
+    QCOMPARE(names, (QStringList{"Cartype-auto-2026-12-12_235950.mdb",
+                                 "Cartype-auto-2026-12-13_000010.mdb"}));
+    QCOMPARE(m_shop->services.settings.lastAutomaticBackup(m_shop->databasePath()), day.addDays(1));
+    QVERIFY(m_shop->services.messages.notices().isEmpty());
+    m_shop->window->hide();
 }
 
 void tst_Backups::restoreBringsTheBackupBackAndReloadsTheWindow()
@@ -199,6 +334,153 @@ void tst_Backups::restoreBringsTheBackupBackAndReloadsTheWindow()
     QCOMPARE(m_shop->control<QLabel>("LabelCon_Num")->text(),
              m_shop->stores->records().nextFileNumber().value());
     QCOMPARE(m_shop->stores->records().jobCount().value(), 2);
+}
+
+void tst_Backups::restoreThroughTheWindowLeavesNoGhost()
+{
+    // A workshop's file with jobs of earlier years, and one saved today through the window.
+    TestWorkshop& shop = *m_shop;
+    QVERIFY(useSmallCatalogue(shop));
+    shop.store({{FieldSlots::Licence, "OLD_1"}, {FieldSlots::RecordDate, "3/4/22"}});
+    shop.store({{FieldSlots::Licence, "OLD_2"}, {FieldSlots::RecordDate, "5/6/23"}});
+    saveJobThroughTheWindow("ABC_12345");
+    const QString backupDay = shop.services.clock.dateText();
+    const auto backedUp = tableContentsOf(DatabaseAddress::file(shop.databasePath()));
+    const QString folder = shop.dir.filePath("saved");
+    QDir().mkpath(folder);
+    shop.services.dialogs.setNextFolder(folder);
+    const QString backup = backups().backUpNow().value();
+
+    // The next day a job is saved after the backup, and the next one is being typed.
+    shop.services.clock.fixAt(TestWorkshop::Moment.addDays(1));
+    saveJobThroughTheWindow("AFTER_1");
+    QCOMPARE(shop.control<QLabel>("LabelSaveMsg")->text(),
+             QStringLiteral("You Have Save a New Record:\r\n=>F0004"));
+    const auto beforeRestore = tableContentsOf(DatabaseAddress::file(shop.databasePath()));
+    // A stored job looked up and printed, then a new one begun.
+    shop.control<QAbstractButton>("OptionShow")->click();
+    shop.control<QLineEdit>("TextS1")->setText("Ann Lee");
+    shop.control<QAbstractButton>("Options2")->click();
+    shop.control<QAbstractButton>("CmdShowall")->click();
+    ControlEvents::selectRow(shop.control<QListWidget>("List4"), 3);
+    QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("AFTER_1"));
+    shop.control<QAbstractButton>("OptionPrint")->click();
+    QVERIFY(!shop.control<QPlainTextEdit>("Text9")->toPlainText().isEmpty());
+    shop.services.messages.setNextAnswer(true);
+    shop.control<QAbstractButton>("CmdNoSaveADD")->click();
+    shop.enterJob("TYPED_1");
+
+    shop.services.clock.fixAt(TestWorkshop::Moment.addDays(1).addSecs(3600));
+    const int asked = shop.services.messages.questions().size();
+    shop.services.messages.setNextAnswer(true); // the job being typed may go
+    shop.services.dialogs.setNextFileToOpen(backup);
+    shop.services.messages.setNextAnswer(true); // the backup goes in
+    chooseRestore();
+    const QStringList questions = shop.services.messages.questions().mid(asked);
+    QCOMPARE(questions.size(), 2);
+    QVERIFY2(questions[0].contains("not saved"), qPrintable(questions[0]));
+    // The question says what the backup holds and what goes.
+    QVERIFY2(questions[1].contains("3 jobs") && questions[1].contains(backupDay) &&
+                 questions[1].contains("4 jobs") && questions[1].contains("saved after") &&
+                 questions[1].contains("lost"),
+             qPrintable(questions[1]));
+    QVERIFY(shop.services.messages.notices().last().contains("was restored"));
+
+    // The database holds the rows of the backup; the replaced file is kept as it was.
+    QCOMPARE(tableContentsOf(DatabaseAddress::file(shop.databasePath())), backedUp);
+    const QString kept = shop.dir.filePath("Cartype-before-restore-2026-12-13_103015.mdb");
+    QCOMPARE(tableContentsOf(DatabaseAddress::file(kept)), beforeRestore);
+
+    // The window is as a start on the restored file shows it: no job saved after the backup
+    // claimed as saved, nothing of the dropped job, the next file number of the restored file.
+    const QStringList restored = windowState(*shop.window);
+    QCOMPARE(shop.control<QLabel>("LabelCon_Num")->text(), QStringLiteral("F0004"));
+    WorkshopStores freshStores(shop.databasePath());
+    MainWindow fresh(shop.services, freshStores);
+    fresh.formLoad();
+    QCOMPARE(restored, windowState(fresh));
+
+    // The next job gets the number after the backup's jobs, once.
+    saveJobThroughTheWindow("NEXT_1");
+    QCOMPARE(shop.control<QLabel>("LabelSaveMsg")->text(),
+             QStringLiteral("You Have Save a New Record:\r\n=>F0004"));
+    QCOMPARE(shop.stored(4)[FieldSlots::FileNumber], std::optional<QString>("F0004"));
+    QCOMPARE(shop.storedCount(), 4);
+}
+
+void tst_Backups::restoreAsksAboutAJobBeingTyped_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("typed") << "typed" << true;
+    QTest::newRow("confirmed, not saved") << "confirmed" << true;
+    QTest::newRow("a stored job changed") << "changed" << true;
+    QTest::newRow("saved") << "saved" << false;
+    QTest::newRow("a stored job chosen") << "chosen" << false;
+    QTest::newRow("a new file") << "new file" << false;
+}
+
+void tst_Backups::restoreAsksAboutAJobBeingTyped()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, asked);
+    TestWorkshop& shop = *m_shop;
+    QVERIFY(useSmallCatalogue(shop));
+    const QString folder = shop.dir.filePath("saved");
+    QDir().mkpath(folder);
+    shop.services.dialogs.setNextFolder(folder);
+    const QString backup = backups().backUpNow().value();
+    saveJobThroughTheWindow("STORED_1");
+    if (shown == "typed" || shown == "confirmed") {
+        shop.services.messages.setNextAnswer(true);
+        shop.control<QAbstractButton>("CmdNoSaveADD")->click();
+        shop.enterJob("TYPED_1");
+        if (shown == "confirmed")
+            shop.control<QAbstractButton>("Command1")->click();
+    } else if (shown == "chosen" || shown == "changed") {
+        shop.window->modes().showWorkFrames(2);
+        shop.control<QAbstractButton>("OptionShow")->click();
+        shop.control<QAbstractButton>("CmdShowall")->click();
+        ControlEvents::selectRow(shop.control<QListWidget>("List4"), 0);
+        QCOMPARE(shop.control<QLineEdit>("Text1")->text(), QStringLiteral("STORED_1"));
+        if (shown == "changed")
+            shop.control<QLineEdit>("Text3")->setText("Bea Lee");
+    } else if (shown == "new file") {
+        shop.services.messages.setNextAnswer(true);
+        shop.control<QAbstractButton>("CmdNoSaveADD")->click();
+    }
+    const QStringList before = windowState(*shop.window);
+    const auto stored = tableContentsOf(DatabaseAddress::file(shop.databasePath()));
+    const QStringList files = QDir(shop.dir.path()).entryList(QDir::Files);
+    const int questions = shop.services.messages.questions().size();
+
+    // "No" to the question about the job leaves everything as it is.
+    if (asked) {
+        shop.services.messages.setNextAnswer(false);
+        chooseRestore();
+        QCOMPARE(shop.services.messages.questions().size(), questions + 1);
+        QVERIFY2(shop.services.messages.questions().last().contains("not saved"),
+                 qPrintable(shop.services.messages.questions().last()));
+        QCOMPARE(windowState(*shop.window), before);
+        QCOMPARE(tableContentsOf(DatabaseAddress::file(shop.databasePath())), stored);
+        QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), files);
+    }
+    // Without a job being typed the first question is the restore's own; "No" there changes
+    // nothing either, and leaves no copy of the backup behind.
+    if (asked)
+        shop.services.messages.setNextAnswer(true);
+    shop.services.dialogs.setNextFileToOpen(backup);
+    shop.services.messages.setNextAnswer(false);
+    const int before2 = shop.services.messages.questions().size();
+    chooseRestore();
+    const QStringList put = shop.services.messages.questions().mid(before2);
+    QCOMPARE(put.size(), asked ? 2 : 1);
+    QVERIFY2(put.last().contains("0 jobs") || put.last().contains("no jobs"),
+             qPrintable(put.last()));
+    QCOMPARE(tableContentsOf(DatabaseAddress::file(shop.databasePath())), stored);
+    QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), files);
+    if (!asked)
+        QCOMPARE(windowState(*shop.window), before);
 }
 
 void tst_Backups::unsoundBackupIsRefusedAndNothingChanges()
@@ -291,6 +573,11 @@ void tst_Backups::fullDiskMakesNoBackupAndRestoresNothing()
     QVERIFY(!done);
     const QString notice = m_shop->services.messages.notices().last();
     QVERIFY2(notice.contains(work == "backup" ? "NOT made" : "NOT restored"), qPrintable(notice));
+    // The message names the operator's files, never the program's scratch file.
+    QVERIFY2(
+        !notice.contains(".part-") &&
+            (work == "backup" || notice.contains(QDir::toNativeSeparators(m_shop->databasePath()))),
+        qPrintable(notice));
     QCOMPARE(bytesOf(m_shop->databasePath()), current);
     QCOMPARE(QDir(m_shop->dir.path()).entryList(QDir::Files), files);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void anotherSeatsChangeIsUsedAtTheNextConfirmation();
     void retiredModelsLeaveTheListsButTheirPlaces();
     void supplierPriceListThroughTheWindow();
+    void unreadableItemTableIsToldOnce();
     void unreadablePriceListsChangeNothing_data();
     void unreadablePriceListsChangeNothing();
     void manyBadLinesKeepTheWindowAnswering();
@@ -598,8 +599,12 @@ QString unitPriceOf(TestWorkshop& shop, const QString& table, int row)
 void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
 {
     TestWorkshop& shop = *m_shop;
+    QVERIFY(shop.sql("DELETE FROM E28M20_ENG WHERE item_no > 1"));
     CatalogueWindow& window = shop.window->openCatalogue();
+    QVERIFY(window.showModel(QStringLiteral("E28M20_ENG")));
+    QCOMPARE(window.statusText(), QStringLiteral("1 item."));
     QVERIFY(window.showModel(QStringLiteral("E32M60_1_ENG")));
+    QCOMPARE(window.statusText(), QStringLiteral("5 items."));
 
     // Exported, the model's items read back as a price list change nothing.
     const QString exported = shop.dir.filePath(QStringLiteral("export.csv"));
@@ -628,6 +633,14 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
     window.importPriceList();
     const QStringList questions = shop.services.messages.questions();
     QVERIFY(questions.at(questions.size() - 2).contains(QLatin1String("line 3")));
+    // Each count agrees with its noun (and verb).
+    QVERIFY2(
+        questions.at(questions.size() - 2).contains(QLatin1String("has 1 line that cannot")) &&
+            questions.at(questions.size() - 2).endsWith(QLatin1String("Use the 2 lines that can?")),
+        qPrintable(questions.at(questions.size() - 2)));
+    QVERIFY2(shop.services.dialogs.lastReviewText().startsWith(QLatin1String(
+                 "The supplier price list: 1 price changes. 1 line matches no item.")),
+             qPrintable(shop.services.dialogs.lastReviewText()));
     QVERIFY(questions.last().contains(QLatin1String("supplier.csv\" to E32 M60_1 only?")));
     const QList<QStringList> rows = shop.services.dialogs.lastReviewRows();
     QVERIFY2(rows.contains(QStringList({"E32M60_1_ENG", "3", "Oil filter", "45", "47.50"})),
@@ -645,11 +658,26 @@ void tst_CatalogueWindow::supplierPriceListThroughTheWindow()
     shop.services.dialogs.setNextReview(true);
     shop.services.dialogs.setNextFileToOpen(list);
     window.importPriceList();
+    QCOMPARE(window.statusText(),
+             QStringLiteral("The supplier price list applied: 1 price changed."));
     QCOMPARE(unitPriceOf(shop, QStringLiteral("E32M60_1_ENG"), 2), QStringLiteral("47.50"));
     QCOMPARE(window.items()
                  .data(cell(window, 2, CatalogueItemModel::UnitPrice), Qt::DisplayRole)
                  .toString(),
              QStringLiteral("47.50"));
+}
+
+void tst_CatalogueWindow::unreadableItemTableIsToldOnce()
+{
+    // A model whose item table another program narrowed: the status names the fault, with one
+    // full stop and the column counted in the singular.
+    QVERIFY(m_shop->sql("DROP TABLE E28M20_ENG"));
+    QVERIFY(m_shop->sql("CREATE TABLE E28M20_ENG (a TEXT)"));
+    CatalogueWindow& window = m_shop->window->openCatalogue();
+    window.showModel(QStringLiteral("E28M20_ENG"));
+    QCOMPARE(window.statusText(),
+             QStringLiteral("The items of E28M20_ENG cannot be read: The item table "
+                            "\"E28M20_ENG\" has 1 column instead of 12."));
 }
 
 void tst_CatalogueWindow::unreadablePriceListsChangeNothing_data()
@@ -746,14 +774,18 @@ void tst_CatalogueWindow::manyBadLinesKeepTheWindowAnswering()
     const QString question = shop.services.messages.questions().last();
     const QStringList lines = question.split(QStringLiteral("\r\n"));
     QVERIFY2(lines.size() <= 12, qPrintable(question.left(2000)));
-    QVERIFY2(question.contains(QLatin1String("has 100001 lines that cannot be read")),
-             qPrintable(question));
+    // Numbers as the locale writes them, and the noun agreeing with each.
+    QVERIFY2(
+        question.contains(
+            QStringLiteral("has %1 lines that cannot be read").arg(QLocale().toString(100001))),
+        qPrintable(question));
     QVERIFY(lines.contains(QStringLiteral("line 2: the unit price \"%1\" of part GX-4 is not a "
                                           "number written with \",\" as the decimal mark")));
     QVERIFY(lines.contains(QStringLiteral("line 3: the line has 5 fields; only part number, unit "
                                           "price and name are read")));
-    QVERIFY(question.contains(QStringLiteral("… and 99993 more lines that cannot be read.")));
-    QVERIFY(question.endsWith(QLatin1String("Use the 1 lines that can?")));
+    QVERIFY(question.contains(
+        QStringLiteral("… and %1 more lines that cannot be read.").arg(QLocale().toString(99993))));
+    QVERIFY2(question.endsWith(QLatin1String("Use the 1 line that can?")), qPrintable(question));
     QCOMPARE(fingerprint(shop.databasePath()), before);
 #endif
 }

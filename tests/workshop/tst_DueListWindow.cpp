@@ -145,6 +145,10 @@ void tst_DueListWindow::exportedAsCsvAndPrinted()
     m_shop->services.dialogs.setNextFileToSave(pdf);
     QVERIFY(window.saveAsPdf());
     QVERIFY(QFile(pdf).size() > 0);
+    // The short list fills one page, and the status says so in the singular.
+    QVERIFY2(window.statusText().endsWith(
+                 QStringLiteral("saved as %1, 1 page.").arg(QDir::toNativeSeparators(pdf))),
+             qPrintable(window.statusText()));
 }
 
 void tst_DueListWindow::fullDiskKeepsTheEarlierFiles()

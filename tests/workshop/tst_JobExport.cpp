@@ -64,6 +64,7 @@ void tst_JobExport::everyJobOrTheSearchResult_data()
         << std::vector<qint64>{3, 1} << true << QStringList{"LIC_3", "LIC_1"};
     QTest::newRow("search, every job")
         << std::vector<qint64>{2} << false << QStringList{"LIC_1", "LIC_2", "LIC_3"};
+    QTest::newRow("search, its one job") << std::vector<qint64>{2} << true << QStringList{"LIC_2"};
 }
 
 void tst_JobExport::everyJobOrTheSearchResult()
@@ -85,8 +86,15 @@ void tst_JobExport::everyJobOrTheSearchResult()
     for (int i = 0; i < licences.size(); ++i)
         QCOMPARE(rows[std::size_t(i) + 1].fields[FieldSlots::Licence], licences[i]);
     QCOMPARE(rowsOf(m_shop->dir.filePath("out/jobs-items.csv")).size(), std::size_t(1));
-    QVERIFY(m_shop->services.messages.notices().last().startsWith(
-        QStringLiteral("%1 jobs were exported").arg(licences.size())));
+    const QString told = m_shop->services.messages.notices().last();
+    QVERIFY2(told.startsWith(licences.size() == 1
+                                 ? QStringLiteral("1 job was exported to \"%1\", its item lines to")
+                                       .arg(QDir::toNativeSeparators(target()))
+                                 : QStringLiteral("%1 jobs were exported to \"%2\", their item "
+                                                  "lines to")
+                                       .arg(licences.size())
+                                       .arg(QDir::toNativeSeparators(target()))),
+             qPrintable(told));
 }
 
 void tst_JobExport::jobsWithTheirLines_data()
